@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian 12 (run as root). Quiet when all is there.
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config python3
+    qt6-base-dev libgl-dev
+    libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
+    fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include "Control.h"
+
+namespace vp {
+
+// Changing the state, from code or by the user, runs OnChange at once; setting the same state runs nothing.
+class CheckBox : public Control {
+public:
+    using Control::Control;
+    std::string Caption;
+    std::function<void()> OnChange;
+
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked) {
+        if (checked == checked_) return;
+        checked_ = checked;
+        if (OnChange) OnChange();
+    }
+
+private:
+    bool checked_ = false;
+};
+
+}  // namespace vp

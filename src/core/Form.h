@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Colors.h"
+#include "Control.h"
+
+namespace vp {
+
+enum class FormStyle { fsNormal, fsSystemStayOnTop };
+enum class BorderStyle { bsNone, bsSizeable, bsDialog };
+
+// A window: its own geometry (Width and Height are the client size), style and opacity, and the
+// stacking order of the controls drawn on it, back to front.
+class Form {
+public:
+    explicit Form(std::string name) : name_(std::move(name)) {}
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    std::string Caption;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Visible = false;
+    FormStyle Style = FormStyle::fsNormal;
+    BorderStyle Border = BorderStyle::bsSizeable;
+    bool AlphaBlend = false;
+    std::uint8_t AlphaBlendValue = 255;
+    TColor Color = clBtnFace;
+
+    // Runs when the window is closed (by its close button or Close()); hiding is the default action.
+    std::function<void()> OnClose;
+
+    void Show() { Visible = true; }
+    void Close() {
+        if (OnClose) OnClose();
+        Visible = false;
+    }
+
+    // Adds a control on top of the stacking order.
+    void Adopt(Control& control) {
+        control.Parent = this;
+        stack_.push_back(&control);
+    }
+    void BringToFront(Control& control);
+    const std::vector<Control*>& Stack() const { return stack_; }
+
+private:
+    std::string name_;
+    std::vector<Control*> stack_;
+};
+
+}  // namespace vp

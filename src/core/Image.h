@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Control.h"
+#include "Picture.h"
+
+namespace vp {
+
+class Image : public Control {
+public:
+    using Control::Control;
+
+    PicturePtr Picture;
+    bool Stretch = false;
+    bool AutoSize = false;
+    bool Transparent = false;
+    bool ShowHint = false;
+    std::string Hint;
+
+    // Applies AutoSize: the natural size of the picture, as the toolkit does after creation.
+    void ApplyAutoSize() {
+        if (AutoSize && Picture) {
+            Width = Picture->width;
+            Height = Picture->height;
+        }
+    }
+};
+
+}  // namespace vp

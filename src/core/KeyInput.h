@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vp {
+
+// The platform's view of the keyboard and the pointer, in Windows virtual-key codes.
+// State is global and does not depend on which window has the focus.
+//
+// A backend may answer all questions asked within one moment (one tick or one handler) from a
+// single snapshot; EndMoment() tells it the moment is over, so the next question asks afresh.
+class IKeyInput {
+public:
+    virtual ~IKeyInput() = default;
+
+    // True while the key or mouse button with this code (0..255) is held.
+    virtual bool AsyncKeyDown(int code) = 0;
+
+    // The 256-entry key state table: bit 0x80 set for each held code. False if it cannot be read.
+    virtual bool KeyboardState(std::array<std::uint8_t, 256>& state) = 0;
+
+    // The system's name for the key with this code (0..255), "" when no key has it.
+    // Single-byte (Windows-1252) text.
+    virtual std::string SystemKeyName(int code) = 0;
+
+    // The pointer's position on the screen; false if it cannot be read.
+    virtual bool CursorPos(int& x, int& y) = 0;
+
+    virtual void EndMoment() {}
+};
+
+}  // namespace vp

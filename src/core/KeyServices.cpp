@@ -1,0 +1,83 @@
+#include "KeyServices.h"
+
+#include <cstdint>
+
+namespace vp {
+
+namespace {
+
+struct FixedKeyName {
+    int code;
+    const char* name;
+};
+
+constexpr FixedKeyName kFixedNames[] = {
+    {1, "Left Mouse Button"}, {2, "Right Mouse Button"}, {4, "Middle Mouse Button"},
+    {19, "Pause"},            {33, "Page up"},           {34, "Page down"},
+    {35, "End"},              {36, "Home"},              {37, "Left"},
+    {38, "Up"},               {39, "Right"},             {40, "Down"},
+    {44, "Print Screen"},     {45, "Insert"},            {46, "Delete"},
+    {91, "Left Win"},         {92, "Right Win"},         {93, "Application Key"},
+    {111, "Num /"},           {134, "Mouse Wheel Up"},   {135, "Mouse Wheel Down"},
+    {144, "Num Lock"},        {186, ";"},                {188, "<"},
+    {190, ">"},               {191, "/"},                {192, "~"},
+    {219, "["},               {220, "\\"},               {221, "]"},
+    {222, "'"},
+};
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+const char* KeyServices::FixedName(int code) {
+    for (const auto& entry : kFixedNames)
+        if (entry.code == code) return entry.name;
+    return nullptr;
+}
+
+bool KeyServices::SameNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+bool KeyServices::KeyIsDown(int code) {
+    if (code == kWheelUp || code == kWheelDown) {
+        const bool held = code == kWheelUp ? PendingWheel > 0 : PendingWheel < 0;
+        if (held) PendingWheel = 0;
+        return held;
+    }
+    if (code < 0 || code > 255) return false;
+    return input_.AsyncKeyDown(code);
+}
+
+int KeyServices::FirstPressedKey(int minCode) {
+    std::array<std::uint8_t, 256> state{};
+    if (input_.KeyboardState(state)) {
+        for (int c = minCode; c <= 255; ++c)
+            if (state[static_cast<std::size_t>(c)] & 0x80) return c;
+    }
+    if (PendingWheel > 0) {
+        PendingWheel = 0;
+        return kWheelUp;
+    }
+    if (PendingWheel < 0) {
+        PendingWheel = 0;
+        return kWheelDown;
+    }
+    return kNoKey;
+}
+
+std::string KeyServices::KeyNameOfCode(int code) {
+    if (const char* fixed = FixedName(code)) return fixed;
+    return input_.SystemKeyName(code);
+}
+
+int KeyServices::KeyCodeOfName(const std::string& name) {
+    for (int code = 0; code <= 255; ++code)
+        if (SameNameIgnoringAsciiCase(KeyNameOfCode(code), name)) return code;
+    return kNoKey;
+}
+
+}  // namespace vp

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Colors.h"
+#include "Control.h"
+
+namespace vp {
+
+struct TFont {
+    std::string Name = "Tahoma";
+    int Height = 11;  // pixels; used while Size is 0
+    int Size = 0;     // points; when non-zero it wins over Height
+    bool Bold = false;
+    TColor Color = clBlack;
+};
+
+// Captions are single-byte (Windows-1252) text, as the key names are.
+class Label : public Control {
+public:
+    using Control::Control;
+
+    std::string Caption;
+    bool AutoSize = true;
+    TFont Font;
+    TColor Color = clNone;  // clNone: transparent background
+};
+
+}  // namespace vp

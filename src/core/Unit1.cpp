@@ -1,0 +1,173 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "ExeBaseName.h"
+#include "MousePicture.h"
+#include "StateImages.h"
+
+namespace vp {
+
+namespace {
+
+constexpr const char* kImage1Hint = "One Click - you can Move the Image. \r\nDouble Click - Quit";
+constexpr const char* kDefaultPictureFile = "img\\mouse-empty.png";
+
+}  // namespace
+
+TForm1::TForm1(Application& app) : Form("Form1"), app_(app) {
+    Caption = "Veltrane Pro 1.0";
+    Border = BorderStyle::bsNone;
+    Style = FormStyle::fsSystemStayOnTop;
+    AlphaBlend = true;
+    AlphaBlendValue = 255;
+    Color = kKeyColor;
+    Left = 359;
+    Top = 208;
+    Width = 1359;
+    Height = 650;
+
+    for (int n = 1; n <= kImageCount; ++n) {
+        auto image = std::make_unique<Image>("Image" + std::to_string(n));
+        image->Width = 32;
+        image->Height = 48;
+        image->Visible = n == 1 || n == kImageCount;
+        image->Picture = n == kImageCount ? DefaultPicture() : DesignerPicture(n);
+        images_[static_cast<std::size_t>(n - 1)] = std::move(image);
+    }
+    Image1().Transparent = true;
+    Image1().ShowHint = true;
+    Image1().Hint = kImage1Hint;
+    Image37().Left = 68;
+    Image37().Top = 40;
+    Image37().AutoSize = true;
+    for (auto& image : images_) Adopt(*image);
+
+    Label5.Caption = "Label5";
+    Label5.Left = 108;
+    Label5.Top = 14;
+    Adopt(Label5);
+    Edit1.Visible = false;
+    Edit2.Visible = false;
+
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+    Timer2.OnTimer = [this] { Timer2Timer(); };
+    Timer4.OnTimer = [this] { Timer4Timer(); };
+}
+
+std::string TForm1::SettingsKey() const { return SettingsKeyOf(ExeBaseName); }
+
+void TForm1::FormCreate() {
+    Services& s = app_.Svc();
+    ColorKey = kKeyColor;
+
+    // Loaded from the last image down; a missing file ends creation at that image.
+    for (int n = 36; n >= 1; --n)
+        ImageN(n).Picture = s.pictures.LoadFromFile(PlatformPath(std::string(StateImageFile(n)), s.rules));
+    Image37().Picture = s.pictures.LoadFromFile(PlatformPath(kDefaultPictureFile, s.rules));
+
+    Edit1.Text = s.process.ExecutablePath();
+    Edit2.Text = ExeBaseNameOf(Edit1.Text, s.rules);
+    ExeBaseName = Edit2.Text;
+
+    CheckStoredSize();
+
+    for (int n = 1; n <= 36; ++n) ImageN(n).Stretch = true;
+    for (int n = 1; n <= 36; ++n) ImageN(n).Width = ImageWidth;
+    for (int n = 1; n <= 36; ++n) ImageN(n).Height = ImageHeight;
+    Image1().BringToFront();
+    for (int n = 2; n <= 36; ++n) {
+        ImageN(n).Left = 0;
+        ImageN(n).Top = 0;
+    }
+}
+
+// The stored size is taken when it is in range; otherwise the default picture's size is used, stored
+// and given to the idle image and the window at once.
+void TForm1::CheckStoredSize() {
+    ISettingsStore& store = app_.Svc().store;
+    const std::int32_t width = store.RegReadInt(SettingsKey(), "width");
+    if (width >= 10 && width <= 700) {
+        ImageWidth = width;
+    } else {
+        ImageWidth = Image37().Width;
+        store.RegWriteInt(SettingsKey(), "width", ImageWidth);
+        Image1().Width = ImageWidth;
+        Width = ImageWidth;
+    }
+    const std::int32_t height = store.RegReadInt(SettingsKey(), "height");
+    if (height >= 20 && height <= 700) {
+        ImageHeight = height;
+    } else {
+        ImageHeight = Image37().Height;
+        store.RegWriteInt(SettingsKey(), "height", ImageHeight);
+        Image1().Height = ImageHeight;
+        Height = ImageHeight;
+    }
+}
+
+void TForm1::LightIndicator(Panel& panel) {
+    KeyServices& keys = app_.Keys();
+    const bool held = keys.KeyIsDown(keys.KeyCodeOfName(panel.Caption));
+    panel.Color = held ? kLitColor : clBtnFace;
+}
+
+void TForm1::SelectImage(int n) {
+    Image& image = ImageN(n);
+    image.Visible = true;
+    image.BringToFront();
+}
+
+void TForm1::Timer1Timer() {
+    Panel* watched[kInputCount] = {&leftmouse, &middlemouse, &rightmouse, &ctrl, &shift, &alt};
+    for (Panel* panel : watched) LightIndicator(*panel);
+
+    InputState state{};
+    bool anyLit = false;
+    for (int i = 0; i < kInputCount; ++i) {
+        state[static_cast<std::size_t>(i)] = watched[i]->IsLit();
+        anyLit = anyLit || watched[i]->IsLit();
+    }
+
+    constexpr std::size_t kButtonRows = 4;
+    for (std::size_t r = 0; r < kButtonRows; ++r)
+        if (kStateRows[r].Matches(state)) SelectImage(kStateRows[r].image);
+
+    std::int32_t opacity;
+    if (app_.HideUntilClick() && !anyLit)
+        opacity = 1;  // nearly invisible, yet still on screen; no store read
+    else
+        opacity = app_.Svc().store.RegReadInt(SettingsKey(), anyLit ? "onclick" : "noclick");
+    AlphaBlendValue = static_cast<std::uint8_t>(static_cast<std::uint32_t>(opacity) & 0xFFu);
+
+    for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
+        if (kStateRows[r].Matches(state)) SelectImage(kStateRows[r].image);
+}
+
+void TForm1::Timer2Timer() {
+    if (FollowActive != 1) return;
+    int x = 0;
+    int y = 0;
+    if (!app_.Svc().input.CursorPos(x, y)) return;
+    Left = x + kFollowOffset;
+    Top = y;
+    Style = FormStyle::fsSystemStayOnTop;
+}
+
+// The window takes the size cached by the previous refresh; the store is read afterwards, so a new
+// size reaches the images one refresh before the window.
+void TForm1::Timer4Timer() {
+    ISettingsStore& store = app_.Svc().store;
+    const std::int32_t follow = store.RegReadInt(SettingsKey(), "followpointer");
+    Width = ImageWidth;
+    Height = ImageHeight + kCaptionStrip;
+    Border = BorderStyle::bsNone;
+    FollowActive = follow == 1 ? 1 : 0;
+    ImageWidth = store.RegReadInt(SettingsKey(), "width");
+    ImageHeight = store.RegReadInt(SettingsKey(), "height");
+    if (app_.SettingsVisible()) {
+        for (int n = 1; n <= 36; ++n) ImageN(n).Width = ImageWidth;
+        for (int n = 1; n <= 36; ++n) ImageN(n).Height = ImageHeight;
+    }
+}
+
+}  // namespace vp

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "CoreHarness.h"
+
+namespace vp::test {
+namespace {
+
+constexpr const char* kKey = CoreHarness::kKey;
+
+class Follow : public ::testing::Test {
+protected:
+    void StartWith(std::int32_t follow) {
+        h.store.Set(kKey, "followpointer", follow);
+        h.store.Set(kKey, "width", 40);
+        h.store.Set(kKey, "height", 60);
+        h.input.cursorX = 500;
+        h.input.cursorY = 300;
+        h.Start();
+    }
+    CoreHarness h;
+};
+
+TEST_F(Follow, TheWindowSitsRightOfThePointerFromTheFirstFollowTickAfterTheSizeRefresh) {
+    StartWith(1);
+    h.clock.Advance(199);
+    EXPECT_EQ(h.Form1().Left, 359);
+    h.clock.Advance(1);  // size refresh at 200 switches following on
+    EXPECT_EQ(h.Form1().FollowActive, 1);
+    EXPECT_EQ(h.Form1().Left, 359);
+    h.clock.Advance(25);  // follow tick at 225
+    EXPECT_EQ(h.Form1().Left, 505);
+    EXPECT_EQ(h.Form1().Top, 300);
+    h.input.cursorX = 1279;
+    h.input.cursorY = 1023;
+    h.clock.Advance(45);
+    EXPECT_EQ(h.Form1().Left, 1284);
+    EXPECT_EQ(h.Form1().Top, 1023);
+}
+
+TEST_F(Follow, AnyValueButOneNeverFollows) {
+    for (std::int32_t value : {0, 2, -1}) {
+        CoreHarness t;
+        t.store.Set(kKey, "followpointer", value);
+        t.Start();
+        t.clock.Advance(1000);
+        EXPECT_EQ(t.Form1().FollowActive, 0) << value;
+        EXPECT_EQ(t.Form1().Left, 359) << value;
+    }
+    CoreHarness missing;
+    missing.Start();
+    missing.clock.Advance(1000);
+    EXPECT_EQ(missing.Form1().Left, 359);
+}
+
+TEST_F(Follow, SwitchedOffTheWindowStopsWhereItIsAtTheNextSizeRefresh) {
+    StartWith(1);
+    h.clock.Advance(300);
+    h.store.Set(kKey, "followpointer", 0);
+    h.input.cursorX = 700;
+    h.clock.Advance(100);  // refresh at 400 switches it off
+    const int left = h.Form1().Left;
+    h.clock.Advance(1000);
+    EXPECT_EQ(h.Form1().Left, left);
+    EXPECT_EQ(h.Form1().FollowActive, 0);
+}
+
+TEST_F(Follow, AnUnreadablePointerLeavesTheWindowWhereItIs) {
+    StartWith(1);
+    h.clock.Advance(250);
+    h.input.cursorReadable = false;
+    h.input.cursorX = 900;
+    h.clock.Advance(100);
+    EXPECT_EQ(h.Form1().Left, 505);
+}
+
+TEST_F(Follow, ANewSizeReachesTheImagesWithinOneRefreshAndTheWindowWithinTwo) {
+    StartWith(0);
+    h.Form2().Show();
+    h.clock.Advance(200);
+    EXPECT_EQ(h.Form1().Width, 40);
+    EXPECT_EQ(h.Form1().Height, 78);
+    h.store.Set(kKey, "width", 120);
+    h.store.Set(kKey, "height", 90);
+    h.clock.Advance(200);
+    EXPECT_EQ(h.Form1().ImageN(17).Width, 120);
+    EXPECT_EQ(h.Form1().ImageN(1).Height, 90);
+    EXPECT_EQ(h.Form1().Width, 40);
+    h.clock.Advance(200);
+    EXPECT_EQ(h.Form1().Width, 120);
+    EXPECT_EQ(h.Form1().Height, 90 + 18);
+}
+
+TEST_F(Follow, WithTheSettingsWindowClosedOnlyTheWindowTakesTheNewSize) {
+    StartWith(0);
+    h.store.Set(kKey, "width", 120);
+    h.clock.Advance(400);
+    EXPECT_EQ(h.Form1().Width, 120);
+    EXPECT_EQ(h.Form1().ImageN(1).Width, 40);
+}
+
+TEST_F(Follow, AnUnreadableSizeIsTakenAsItComes) {
+    StartWith(0);
+    h.Form2().Show();
+    h.store.failReads = true;
+    h.clock.Advance(400);
+    EXPECT_EQ(h.Form1().ImageN(1).Width, 99999);
+    EXPECT_EQ(h.Form1().Width, 99999);
+    EXPECT_EQ(h.Form1().FollowActive, 0);
+}
+
+TEST_F(Follow, EachFollowTickMakesTheOverlayStayOnTopAgain) {
+    StartWith(1);
+    h.clock.Advance(200);
+    h.Form1().Style = FormStyle::fsNormal;
+    h.clock.Advance(25);
+    EXPECT_EQ(h.Form1().Style, FormStyle::fsSystemStayOnTop);
+}
+
+}  // namespace
+}  // namespace vp::test

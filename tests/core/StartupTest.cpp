@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "CoreHarness.h"
+#include "core/ExeBaseName.h"
+
+namespace vp::test {
+namespace {
+
+TEST(ExeBaseName, FollowsEachPlatformsRule) {
+    const PlatformRules windows{'\\', 4};
+    const PlatformRules linux{'/', 0};
+    struct Case {
+        const char* path;
+        const PlatformRules* rules;
+        const char* base;
+    };
+    for (auto c : {Case{"C:\\Tools\\Pointer.exe", &windows, "Pointer"},
+                   Case{"C:\\Tools\\my.copy.EXE", &windows, "my.copy"},
+                   Case{"C:\\Tools\\a.ex", &windows, ""}, Case{"C:\\Tools\\abcd", &windows, ""},
+                   Case{"C:/Tools/x/Pointer.exe", &windows, "C:/Tools/x/Pointer"},
+                   Case{"Pointer2.exe", &windows, "Pointer2"},
+                   Case{"/opt/veltrane/VeltranePro 2", &linux, "VeltranePro 2"},
+                   Case{"/opt/veltrane/my.copy", &linux, "my.copy"}, Case{"/usr/bin/", &linux, ""},
+                   Case{"relative\\name", &linux, "relative\\name"}})
+        EXPECT_EQ(ExeBaseNameOf(c.path, *c.rules), c.base) << c.path;
+}
+
+class Startup : public ::testing::Test {
+protected:
+    CoreHarness h;
+    static constexpr const char* kKey = CoreHarness::kKey;
+};
+
+TEST_F(Startup, CreationLoadsFromTheLastImageDownThenTheDefaultPicture) {
+    h.Create();
+    ASSERT_EQ(h.pictures.loaded.size(), 37u);
+    EXPECT_EQ(h.pictures.loaded[0], "img/mouse-empty-left-middle-right.png");
+    EXPECT_EQ(h.pictures.loaded[35], "img/mouse-empty.png");
+    EXPECT_EQ(h.pictures.loaded[36], "img/mouse-empty.png");
+    EXPECT_EQ(h.Form1().ExeBaseName, "VeltranePro");
+    EXPECT_EQ(h.Form1().Edit1.Text, "/opt/veltrane/VeltranePro");
+    EXPECT_EQ(h.Form1().Edit2.Text, "VeltranePro");
+    EXPECT_EQ(h.Form1().ColorKey, kKeyColor);
+}
+
+TEST_F(Startup, NothingStoredGivesTheDefaultSizeWrittenBackAndAppliedAtOnce) {
+    h.Create();
+    EXPECT_EQ(h.Form1().ImageWidth, 32);
+    EXPECT_EQ(h.Form1().ImageHeight, 48);
+    EXPECT_EQ(h.store.Get(kKey, "width"), 32);
+    EXPECT_EQ(h.store.Get(kKey, "height"), 48);
+    EXPECT_EQ(h.Form1().Width, 32);
+    EXPECT_EQ(h.Form1().Height, 48);
+    for (int n = 1; n <= 36; ++n) {
+        const Image& image = h.Form1().ImageN(n);
+        EXPECT_TRUE(image.Stretch);
+        EXPECT_EQ(image.Width, 32);
+        EXPECT_EQ(image.Height, 48);
+        EXPECT_EQ(image.Left, 0);
+        EXPECT_EQ(image.Top, 0);
+        EXPECT_EQ(image.Visible, n == 1);
+    }
+    EXPECT_EQ(h.TopImage(), 1);
+}
+
+TEST_F(Startup, StoredSizeLimitsAreCheckedEachByItself) {
+    struct Case {
+        std::int32_t width, height, usedWidth, usedHeight;
+    };
+    for (auto c : {Case{700, 700, 700, 700}, Case{10, 20, 10, 20}, Case{701, 19, 32, 48},
+                   Case{9, 300, 32, 300}, Case{100, 701, 100, 48}, Case{-5, 0, 32, 48}}) {
+        CoreHarness t;
+        t.store.Set(kKey, "width", c.width);
+        t.store.Set(kKey, "height", c.height);
+        t.Create();
+        EXPECT_EQ(t.Form1().ImageWidth, c.usedWidth) << c.width;
+        EXPECT_EQ(t.Form1().ImageHeight, c.usedHeight) << c.height;
+        EXPECT_EQ(t.store.Get(kKey, "width"), c.usedWidth);
+        EXPECT_EQ(t.store.Get(kKey, "height"), c.usedHeight);
+        EXPECT_EQ(t.Form1().ImageN(36).Width, c.usedWidth);
+        // The window keeps its designer size where the stored value was taken.
+        EXPECT_EQ(t.Form1().Width, c.usedWidth == c.width ? 1359 : 32);
+        EXPECT_EQ(t.Form1().Height, c.usedHeight == c.height ? 650 : 48);
+    }
+}
+
+TEST_F(Startup, AMissingPictureStopsCreationAndShowsTheErrorBox) {
+    h.pictures.missing = {"img/mouse-empty-left-middle-right.png"};
+    h.store.Set(kKey, "width", 100);
+    h.Start();
+    ASSERT_EQ(h.errorBox.shown.size(), 1u);
+    EXPECT_EQ(h.errorBox.shown[0].title, "VeltranePro");
+    EXPECT_EQ(h.errorBox.shown[0].text,
+              "Unable to open file \"img/mouse-empty-left-middle-right.png\".\n\n"
+              "Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+    EXPECT_EQ(h.process.kills, 0);
+    // OK: the rest of creation is skipped, the program goes on.
+    EXPECT_TRUE(h.pictures.loaded.empty());
+    EXPECT_EQ(h.Form1().ExeBaseName, "");
+    EXPECT_EQ(h.Form1().ImageN(2).Width, 32);
+    EXPECT_TRUE(h.app.FormsCreated());
+    EXPECT_TRUE(h.Form1().Visible);
+    h.input.Hold({17});
+    h.clock.Advance(50);
+    EXPECT_EQ(h.TopImage(), 5);
+}
+
+TEST_F(Startup, CancelInTheErrorBoxEndsTheProgramAtOnce) {
+    h.pictures.missing = {"img/mouse-left.png"};
+    h.errorBox.answerOk = false;
+    h.Create();
+    EXPECT_EQ(h.process.kills, 1);
+    // Every picture above the failing one was loaded first.
+    EXPECT_EQ(h.pictures.loaded.size(), 34u);
+}
+
+TEST_F(Startup, AFailingWriteOfTheDefaultSizeIsReportedAndStopsCreation) {
+    h.store.failWrites = true;
+    h.Create();
+    ASSERT_EQ(h.errorBox.shown.size(), 1u);
+    EXPECT_NE(h.errorBox.shown[0].text.find("width"), std::string::npos);
+    EXPECT_FALSE(h.Form1().ImageN(5).Stretch);
+}
+
+TEST_F(Startup, NoTimerTicksBeforeTheFormsExistAndRun) {
+    h.Create();
+    h.input.Hold({17});
+    h.clock.Advance(500);
+    EXPECT_EQ(h.TopImage(), 1);
+    h.app.Run(h.clock);
+    h.clock.Advance(50);
+    EXPECT_EQ(h.TopImage(), 5);
+}
+
+TEST_F(Startup, TheDefaultPictureTakesItsNaturalSizeOnlyAfterCreation) {
+    h.store.Set(kKey, "width", 5);
+    h.Create();
+    EXPECT_EQ(h.Form1().Image37().Width, 32);
+    EXPECT_TRUE(h.Form1().Image37().Visible);
+    EXPECT_EQ(h.Form1().Image37().Left, 68);
+    EXPECT_EQ(h.Form1().Image37().Top, 40);
+}
+
+}  // namespace
+}  // namespace vp::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "FakeKeyInput.h"
+#include "FakePlatform.h"
+#include "MemorySettingsStore.h"
+#include "VirtualClock.h"
+#include "core/Application.h"
+#include "core/Unit1.h"
+#include "core/Unit2.h"
+#include "core/Unit3.h"
+
+namespace vp::test {
+
+// The whole program on fakes and a virtual clock.
+struct CoreHarness {
+    MemorySettingsStore store;
+    FakeKeyInput input;
+    FakePictureLoader pictures;
+    RecordingErrorBox errorBox;
+    RecordingOpener opener;
+    FakeProcess process;
+    Application app{Services{store, input, pictures, errorBox, opener, process, PlatformRules{},
+                             "https://example.invalid/home"}};
+    VirtualClock clock{app};
+
+    static constexpr const char* kKey = "software\\VeltranePro 1.0\\VeltranePro\\";
+
+    void Create() { app.CreateForms(); }
+    void Start() {
+        Create();
+        app.Run(clock);
+    }
+    TForm1& Form1() { return app.Form1(); }
+    TForm2& Form2() { return app.Form2(); }
+
+    // The topmost visible state image (1..36).
+    int TopImage() {
+        const auto& stack = Form1().Stack();
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            for (int n = 1; n <= 36; ++n)
+                if (*it == &Form1().ImageN(n) && (*it)->Visible) return n;
+        }
+        return 0;
+    }
+};
+
+}  // namespace vp::test

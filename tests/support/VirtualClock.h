@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "core/Application.h"
+#include "core/Timer.h"
+
+namespace vp::test {
+
+// Runs the application's timers on simulated time: Advance() fires every tick that falls due, in
+// time order, without sleeping.
+class VirtualClock : public ITimerHost {
+public:
+    explicit VirtualClock(Application& app) : app_(app) {}
+
+    void TimerChanged(Timer& timer) override;
+    void Advance(std::int64_t ms);
+    std::int64_t Now() const { return now_; }
+
+private:
+    struct Entry {
+        Timer* timer;
+        std::int64_t due;
+        std::uint64_t order;
+    };
+    Application& app_;
+    std::int64_t now_ = 0;
+    std::uint64_t nextOrder_ = 0;
+    std::map<Timer*, Entry> timers_;
+};
+
+}  // namespace vp::test
