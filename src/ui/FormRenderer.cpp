@@ -1,0 +1,101 @@
+#include "FormRenderer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "core/Image.h"
+#include "core/Label.h"
+
+namespace vp::ui {
+
+namespace {
+
+QColor QColorOf(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QFont QFontOf(const TFont& f) {
+    QFont font(QString::fromStdString(f.Name));
+    if (f.Size > 0)
+        font.setPointSize(f.Size);
+    else
+        font.setPixelSize(f.Height);
+    font.setBold(f.Bold);
+    font.setStyleStrategy(QFont::NoAntialias);  // hard edges keep the key colour exact around text
+    return font;
+}
+
+// The Windows-1252 characters that differ from Latin-1 (0x80..0x9F).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+}  // namespace
+
+QString FormRenderer::FromCp1252(const std::string& text) {
+    QString s;
+    for (unsigned char c : text)
+        s += (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+    return s;
+}
+
+std::vector<FormRenderer::Drawn> FormRenderer::Describe(const Form& form) const {
+    std::vector<Drawn> d;
+    d.reserve(form.Stack().size());
+    for (const Control* c : form.Stack()) {
+        Drawn e{c, c->Visible, c->Left, c->Top, c->Width, c->Height, nullptr, {}, 0};
+        if (auto* image = dynamic_cast<const vp::Image*>(c)) e.picture = image->Picture.get();
+        if (auto* label = dynamic_cast<const Label*>(c)) {
+            e.caption = label->Caption;
+            e.look = (std::uint64_t(label->Color) << 32) ^ label->Font.Color ^
+                     (std::uint64_t(label->Font.Bold) << 31) ^ (std::uint64_t(label->Font.Size) << 24) ^
+                     (std::uint64_t(label->Font.Height) << 16) ^ std::hash<std::string>{}(label->Font.Name);
+        }
+        d.push_back(std::move(e));
+    }
+    return d;
+}
+
+bool FormRenderer::Render(const Form& form, QSize size) {
+    auto now = Describe(form);
+    if (!image_.isNull() && now == drawn_ && size == size_ && form.Color == color_) return false;
+    drawn_ = std::move(now);
+    size_ = size;
+    color_ = form.Color;
+
+    image_ = QImage(size, QImage::Format_RGB32);
+    image_.fill(QColorOf(form.Color));
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);  // nearest neighbour: key pixels stay exact
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    for (const Control* c : form.Stack()) {
+        if (!c->Visible) continue;
+        if (auto* image = dynamic_cast<const vp::Image*>(c)) {
+            if (!image->Picture || image->Picture->width <= 0 || image->Width <= 0 || image->Height <= 0) continue;
+            const Picture& pic = *image->Picture;
+            const QImage source(reinterpret_cast<const uchar*>(pic.argb.data()), pic.width, pic.height,
+                                pic.width * 4, QImage::Format_ARGB32);
+            const QRect target = image->Stretch ? QRect(image->Left, image->Top, image->Width, image->Height)
+                                                : QRect(image->Left, image->Top, pic.width, pic.height)
+                                                      .intersected(QRect(image->Left, image->Top, image->Width,
+                                                                         image->Height));
+            if (image->Stretch)
+                p.drawImage(target, source);
+            else
+                p.drawImage(target.topLeft(), source, QRect(0, 0, target.width(), target.height()));
+        } else if (auto* label = dynamic_cast<const Label*>(c)) {
+            const QString text = FromCp1252(label->Caption);
+            const QFont font = QFontOf(label->Font);
+            const QFontMetrics metrics(font);
+            const QRect box(label->Left, label->Top, metrics.horizontalAdvance(text), metrics.height());
+            if (label->Color != clNone) p.fillRect(box, QColorOf(label->Color));
+            p.setFont(font);
+            p.setPen(QColorOf(label->Font.Color));
+            p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+        }
+    }
+    return true;
+}
+
+}  // namespace vp::ui

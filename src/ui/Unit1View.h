@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include "FormRenderer.h"
+#include "core/Application.h"
+#include "core/Unit1.h"
+
+namespace vp::ui {
+
+// The overlay on screen: a frameless, focus-less window that shows the model's pictures with the key
+// colour cut out (an X shape mask, so it works without a compositor and lets clicks through).
+class TForm1View : public QWidget {
+public:
+    explicit TForm1View(Application& app);
+
+    // Brings the real window in line with the model, touching only what changed.
+    void Sync();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ApplyStayOnTop(bool onTop);
+
+    Application& app_;
+    TForm1& form_;
+    FormRenderer renderer_;
+    struct Applied {
+        int left = -1, top = -1, width = -1, height = -1;
+        int alpha = -1;
+        int onTop = -1;
+        bool visible = false;
+    } applied_;
+};
+
+}  // namespace vp::ui
