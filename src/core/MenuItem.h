@@ -7,9 +7,10 @@ namespace vp {
 
 class MenuItem {
 public:
-    MenuItem(std::string name, std::string caption) : name_(std::move(name)), Caption(std::move(caption)) {}
+    MenuItem(std::string name, std::string caption) : Caption(std::move(caption)), name_(std::move(name)) {}
 
     const std::string& Name() const { return name_; }
+
     std::string Caption;
     bool Visible = true;
     bool Enabled = true;

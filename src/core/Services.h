@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "KeyInput.h"
 #include "Platform.h"
+#include "ScrambledText.h"
 #include "SettingsStore.h"
 
 namespace vp {
@@ -18,6 +20,8 @@ struct Services {
     IProcess& process;
     PlatformRules rules;
     std::string homepageAddress;
+    // Opened once, after the preset copies' settings are first written.
+    std::vector<ScrambledChar> firstStartAddress;
 };
 
 }  // namespace vp

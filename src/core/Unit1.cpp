@@ -4,6 +4,7 @@
 #include "ExeBaseName.h"
 #include "MousePicture.h"
 #include "StateImages.h"
+#include "Unit2.h"
 
 namespace vp {
 
@@ -45,13 +46,18 @@ TForm1::TForm1(Application& app) : Form("Form1"), app_(app) {
     Label5.Caption = "Label5";
     Label5.Left = 108;
     Label5.Top = 14;
+    Label5.Font.Name = "Tahoma";
+    Label5.Font.Height = 11;
     Adopt(Label5);
     Edit1.Visible = false;
     Edit2.Visible = false;
 
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer2.OnTimer = [this] { Timer2Timer(); };
+    Timer3.OnTimer = [this] { Timer3Timer(); };
     Timer4.OnTimer = [this] { Timer4Timer(); };
+    Timer5.OnTimer = [this] { Timer5Timer(); };
+    MenuItem1.OnClick = [this] { MenuItem1Click(); };
 }
 
 std::string TForm1::SettingsKey() const { return SettingsKeyOf(ExeBaseName); }
@@ -122,11 +128,8 @@ void TForm1::Timer1Timer() {
     for (Panel* panel : watched) LightIndicator(*panel);
 
     InputState state{};
-    bool anyLit = false;
-    for (int i = 0; i < kInputCount; ++i) {
-        state[static_cast<std::size_t>(i)] = watched[i]->IsLit();
-        anyLit = anyLit || watched[i]->IsLit();
-    }
+    for (int i = 0; i < kInputCount; ++i) state[static_cast<std::size_t>(i)] = watched[i]->IsLit();
+    const bool anyLit = AnyWatchedLit();
 
     constexpr std::size_t kButtonRows = 4;
     for (std::size_t r = 0; r < kButtonRows; ++r)
@@ -168,6 +171,61 @@ void TForm1::Timer4Timer() {
         for (int n = 1; n <= 36; ++n) ImageN(n).Width = ImageWidth;
         for (int n = 1; n <= 36; ++n) ImageN(n).Height = ImageHeight;
     }
+}
+
+}  // namespace vp
+
+namespace vp {
+
+void TForm1::MenuItem1Click() {
+    app_.Form2().Show();
+    Style = FormStyle::fsNormal;
+}
+
+}  // namespace vp
+
+namespace vp {
+
+bool TForm1::AnyWatchedLit() const {
+    return leftmouse.IsLit() || middlemouse.IsLit() || rightmouse.IsLit() || ctrl.IsLit() || shift.IsLit() ||
+           alt.IsLit();
+}
+
+// Names a key held together with a watched button or modifier: a special key by its short caption,
+// otherwise the highest character code whose key is held.
+void TForm1::Timer5Timer() {
+    if (!AnyWatchedLit()) {
+        Label5.Caption.clear();
+        return;
+    }
+    for (auto& k : Keyboard.All()) LightIndicator(k.panel);
+
+    const KeyboardPanel* lit = nullptr;
+    for (const auto& k : Keyboard.All())
+        if (k.panel.IsLit()) {
+            lit = &k;
+            break;
+        }
+    if (lit) {
+        Label5.Caption = lit->shortCaption;
+    } else {
+        KeyServices& keys = app_.Keys();
+        for (int c = 1; c <= 150; ++c) {
+            const std::string text(1, static_cast<char>(c));
+            if (keys.KeyIsDown(keys.KeyCodeOfName(text))) Label5.Caption = text;
+        }
+    }
+    Label5.Left = 5;
+    Label5.Top = ImageHeight + 1;
+    Label5.Show();
+    Label5.BringToFront();
+}
+
+void TForm1::SetCaptionStartupLook() {
+    Label5.Font.Color = clWhite;
+    Label5.Font.Bold = true;
+    Label5.Font.Size = 12;
+    Label5.Color = clGray;
 }
 
 }  // namespace vp

@@ -9,7 +9,9 @@
 #include "Edit.h"
 #include "Form.h"
 #include "Image.h"
+#include "KeyboardPanels.h"
 #include "Label.h"
+#include "MenuItem.h"
 #include "Panel.h"
 #include "Timer.h"
 
@@ -46,11 +48,19 @@ public:
     Panel shift{"shift", "shift"};
     Panel alt{"alt", "Alt"};
 
+    // The keys the caption under the picture can name.
+    KeyboardPanels Keyboard;
+
     Timer Timer1{"Timer1", 50};
     Timer Timer2{"Timer2", 45};
     Timer Timer3{"Timer3", 100};
     Timer Timer4{"Timer4", 200};
     Timer Timer5{"Timer5", 200};
+
+    MenuItem MenuItem1{"MenuItem1", "Settings"};
+    MenuItem MenuItem2{"MenuItem2", "About"};
+    MenuItem MenuItem3{"MenuItem3", "Homepage"};
+    MenuItem MenuItem4{"MenuItem4", "Quit"};
 
     // Program-wide state kept by the overlay.
     std::string ExeBaseName;
@@ -65,8 +75,18 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer4Timer();
+    void Timer5Timer();
+    // The start-up task: first-run defaults, the preset copies, filling the Settings window.
+    void Timer3Timer();
+    // White bold text on grey, given to the caption once start-up is done.
+    void SetCaptionStartupLook();
+    // The Settings command: shows the Settings window and lets it come in front of the overlay.
+    void MenuItem1Click();
 
 private:
+    void FirstRunStep();
+    void PresetsStep();
+    bool AnyWatchedLit() const;
     void SelectImage(int n);
     void CheckStoredSize();
 

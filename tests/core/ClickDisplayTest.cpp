@@ -94,9 +94,10 @@ TEST(ClickDisplayOpacity, OnlyTheLowEightBitsOfTheStoredValueReachTheWindow) {
     for (auto c : {OpacityCase{256, 0}, OpacityCase{300, 44}, OpacityCase{-1, 255}, OpacityCase{255, 255},
                    OpacityCase{0, 0}, OpacityCase{99999, 159}}) {
         CoreHarness h;
+        h.Start();
+        h.clock.Advance(150);  // past start-up, whose fill would repair out-of-range values
         h.store.Set(CoreHarness::kKey, "noclick", c.stored);
         h.store.Set(CoreHarness::kKey, "onclick", c.stored);
-        h.Start();
         h.clock.Advance(50);
         EXPECT_EQ(h.Form1().AlphaBlendValue, c.shown) << "idle, stored " << c.stored;
         h.input.Hold({VK_SHIFT});

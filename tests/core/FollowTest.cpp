@@ -38,18 +38,18 @@ TEST_F(Follow, TheWindowSitsRightOfThePointerFromTheFirstFollowTickAfterTheSizeR
 }
 
 TEST_F(Follow, AnyValueButOneNeverFollows) {
-    for (std::int32_t value : {0, 2, -1}) {
+    for (std::int32_t value : {0, 2, -1, ISettingsStore::kFailure}) {
         CoreHarness t;
-        t.store.Set(kKey, "followpointer", value);
         t.Start();
+        t.clock.Advance(150);  // past start-up, whose fill would store a repaired value
+        if (value == ISettingsStore::kFailure)
+            t.store.Erase(kKey, "followpointer");
+        else
+            t.store.Set(kKey, "followpointer", value);
         t.clock.Advance(1000);
         EXPECT_EQ(t.Form1().FollowActive, 0) << value;
         EXPECT_EQ(t.Form1().Left, 359) << value;
     }
-    CoreHarness missing;
-    missing.Start();
-    missing.clock.Advance(1000);
-    EXPECT_EQ(missing.Form1().Left, 359);
 }
 
 TEST_F(Follow, SwitchedOffTheWindowStopsWhereItIsAtTheNextSizeRefresh) {
@@ -92,6 +92,7 @@ TEST_F(Follow, ANewSizeReachesTheImagesWithinOneRefreshAndTheWindowWithinTwo) {
 
 TEST_F(Follow, WithTheSettingsWindowClosedOnlyTheWindowTakesTheNewSize) {
     StartWith(0);
+    h.clock.Advance(150);
     h.store.Set(kKey, "width", 120);
     h.clock.Advance(400);
     EXPECT_EQ(h.Form1().Width, 120);

@@ -20,10 +20,19 @@ struct CoreHarness {
     RecordingOpener opener;
     FakeProcess process;
     Application app{Services{store, input, pictures, errorBox, opener, process, PlatformRules{},
-                             "https://example.invalid/home"}};
+                             "https://example.invalid/home", ToVector(Scramble("https://example.invalid/welcome"))}};
     VirtualClock clock{app};
 
     static constexpr const char* kKey = "software\\VeltranePro 1.0\\VeltranePro\\";
+    static constexpr const char* kRootKey = "software\\VeltranePro 1.0\\";
+
+    // By default the copy has run before on this account, so start-up writes no defaults.
+    explicit CoreHarness(bool firstRun = false) {
+        if (!firstRun) {
+            store.Set(kKey, "firstime", 1);
+            store.Set(kRootKey, "presetswritten", 1);
+        }
+    }
 
     void Create() { app.CreateForms(); }
     void Start() {

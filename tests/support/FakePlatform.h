@@ -29,6 +29,9 @@ class FakePictureLoader : public IPictureLoader {
 public:
     std::set<std::string> missing;
     std::vector<std::string> loaded;
+    // The idle picture file's size, when it should differ from the built-in default's.
+    int idleWidth = 32;
+    int idleHeight = 48;
     PicturePtr LoadFromFile(const std::string& path) override;
 };
 

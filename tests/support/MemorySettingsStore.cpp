@@ -40,6 +40,11 @@ bool MemorySettingsStore::Has(const std::string& keyPath, const std::string& nam
     return key != values_.end() && key->second.count(Fold(name)) != 0;
 }
 
+void MemorySettingsStore::Erase(const std::string& keyPath, const std::string& name) {
+    auto key = values_.find(KeyOf(keyPath));
+    if (key != values_.end()) key->second.erase(Fold(name));
+}
+
 std::int32_t MemorySettingsStore::Get(const std::string& keyPath, const std::string& name) const {
     return values_.at(KeyOf(keyPath)).at(Fold(name));
 }

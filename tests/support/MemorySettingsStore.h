@@ -18,6 +18,7 @@ public:
     // Direct access for the tests, same rules.
     void Set(const std::string& keyPath, const std::string& name, std::int32_t value);
     bool Has(const std::string& keyPath, const std::string& name) const;
+    void Erase(const std::string& keyPath, const std::string& name);
     std::int32_t Get(const std::string& keyPath, const std::string& name) const;
 
     bool failReads = false;

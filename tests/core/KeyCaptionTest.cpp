@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "CoreHarness.h"
+
+namespace vp::test {
+namespace {
+
+constexpr int VK_CONTROL = 17, VK_TAB = 9, VK_RETURN = 13, VK_LEFT = 37, VK_F5 = 116, VK_PRIOR = 33,
+              VK_NEXT = 34, VK_SCROLL = 145, VK_LBUTTON = 1;
+
+class KeyCaption : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.store.Set(CoreHarness::kKey, "width", 40);
+        h.store.Set(CoreHarness::kKey, "height", 60);
+        h.Start();
+    }
+    // Holds exactly these keys for one caption period.
+    std::string CaptionWith(std::initializer_list<int> codes) {
+        h.input.ReleaseAll();
+        h.input.Hold(codes);
+        h.clock.Advance(200);
+        return h.Form1().Label5.Caption;
+    }
+    CoreHarness h;
+};
+
+TEST_F(KeyCaption, NamesTheKeyHeldWithAWatchedInput) {
+    struct Case {
+        std::initializer_list<int> held;
+        const char* caption;
+    };
+    for (auto c : {Case{{VK_CONTROL, VK_TAB, VK_RETURN}, "Tab"}, Case{{VK_CONTROL, VK_LEFT, VK_F5}, "<-"},
+                   Case{{VK_CONTROL, 'A'}, "a"}, Case{{VK_CONTROL, 'A', '1'}, "a"},
+                   Case{{VK_CONTROL, VK_PRIOR}, "PgU"}, Case{{VK_CONTROL, VK_NEXT}, "Pdw"},
+                   Case{{VK_LBUTTON, VK_F5}, "F5"}, Case{{VK_CONTROL, VK_SCROLL}, "Srl"},
+                   Case{{VK_CONTROL, '7'}, "7"}, Case{{VK_CONTROL, 189}, "-"}}) {
+        CaptionWith({});
+        EXPECT_EQ(CaptionWith(c.held), c.caption);
+    }
+}
+
+TEST_F(KeyCaption, NothingHeldEmptiesTheCaptionAndLeavesTheLabelWhereItWas) {
+    EXPECT_EQ(CaptionWith({}), "");
+    EXPECT_EQ(h.Form1().Label5.Left, 108);
+    EXPECT_EQ(h.Form1().Label5.Top, 14);
+    EXPECT_EQ(CaptionWith({VK_CONTROL, 'B'}), "b");
+    EXPECT_EQ(CaptionWith({}), "");
+    EXPECT_EQ(h.Form1().Label5.Left, 5);
+    EXPECT_EQ(h.Form1().Label5.Top, 61);
+}
+
+TEST_F(KeyCaption, AWatchedInputAloneKeepsAnEmptyCaptionButPlacesShowsAndRaisesTheLabel) {
+    EXPECT_EQ(CaptionWith({}), "");
+    h.Form1().Label5.Hide();
+    h.Form1().ImageN(4).BringToFront();
+    EXPECT_EQ(CaptionWith({VK_CONTROL}), "");
+    const Label& label = h.Form1().Label5;
+    EXPECT_EQ(label.Left, 5);
+    EXPECT_EQ(label.Top, h.Form1().ImageHeight + 1);
+    EXPECT_TRUE(label.Visible);
+    const auto& stack = h.Form1().Stack();
+    EXPECT_GT(std::find(stack.begin(), stack.end(), &label), std::find(stack.begin(), stack.end(), &h.Form1().ImageN(4)));
+}
+
+TEST_F(KeyCaption, ACaptionLastsWhileAWatchedInputStaysHeld) {
+    EXPECT_EQ(CaptionWith({VK_CONTROL, VK_TAB}), "Tab");
+    EXPECT_EQ(CaptionWith({VK_CONTROL}), "Tab");
+    EXPECT_EQ(CaptionWith({VK_CONTROL}), "Tab");
+    EXPECT_EQ(CaptionWith({}), "");
+}
+
+TEST_F(KeyCaption, AKeyNameTheSystemDoesNotKnowNeverLights) {
+    h.input.names[VK_TAB] = "Tabulator";
+    CaptionWith({});
+    EXPECT_EQ(CaptionWith({VK_CONTROL, VK_TAB}), "");
+    EXPECT_FALSE(h.Form1().Keyboard.Find("Tab1")->IsLit());
+    // The character scan is unaffected.
+    EXPECT_EQ(CaptionWith({VK_CONTROL, VK_TAB, 'Q'}), "q");
+}
+
+TEST_F(KeyCaption, TheStartupLookIsWhiteBoldOnGrey) {
+    TForm1& f = h.Form1();
+    EXPECT_EQ(f.Label5.Color, clNone);
+    f.SetCaptionStartupLook();
+    EXPECT_EQ(f.Label5.Font.Color, 0xFFFFFFu);
+    EXPECT_TRUE(f.Label5.Font.Bold);
+    EXPECT_EQ(f.Label5.Font.Size, 12);
+    EXPECT_EQ(f.Label5.Color, 0x808080u);
+}
+
+}  // namespace
+}  // namespace vp::test

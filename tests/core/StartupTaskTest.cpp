@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "CoreHarness.h"
+
+namespace vp::test {
+namespace {
+
+constexpr const char* kKey = CoreHarness::kKey;
+constexpr const char* kRootKey = CoreHarness::kRootKey;
+
+std::string KeyFor(const char* name) { return std::string("software\\VeltranePro 1.0\\") + name + "\\"; }
+
+struct Values {
+    std::int32_t noclick, onclick, followpointer, width, height, hideuntilclick;
+};
+
+Values Read(MemorySettingsStore& store, const std::string& key) {
+    return {store.Get(key, "noclick"), store.Get(key, "onclick"), store.Get(key, "followpointer"),
+            store.Get(key, "width"),   store.Get(key, "height"),  store.Get(key, "hideuntilclick")};
+}
+
+void ExpectValues(MemorySettingsStore& store, const std::string& key, Values v) {
+    const Values got = Read(store, key);
+    EXPECT_EQ(got.noclick, v.noclick) << key;
+    EXPECT_EQ(got.onclick, v.onclick) << key;
+    EXPECT_EQ(got.followpointer, v.followpointer) << key;
+    EXPECT_EQ(got.width, v.width) << key;
+    EXPECT_EQ(got.height, v.height) << key;
+    EXPECT_EQ(got.hideuntilclick, v.hideuntilclick) << key;
+}
+
+// A first run on an account where the presets were written before, unless said otherwise.
+struct FirstRun : CoreHarness {
+    explicit FirstRun(const char* exeName = "VeltranePro", bool presetsWritten = true, int idleWidth = 40,
+                      int idleHeight = 60)
+        : CoreHarness(true) {
+        process.path = std::string("/opt/veltrane/") + exeName;
+        pictures.idleWidth = idleWidth;
+        pictures.idleHeight = idleHeight;
+        if (presetsWritten) store.Set(kRootKey, "presetswritten", 1);
+    }
+};
+
+TEST(StartupTask, AFirstRunWritesTheDefaultsWithTheIdlePicturesSizeAndOpensTheSettings) {
+    FirstRun h;
+    h.Start();
+    h.clock.Advance(99);
+    EXPECT_TRUE(h.Form1().Image37().Visible);
+    EXPECT_FALSE(h.Form2().Visible);
+    h.clock.Advance(1);
+    ExpectValues(h.store, kKey, {255, 255, 1, 40, 60, 0});
+    EXPECT_EQ(h.store.Get(kKey, "firstime"), 1);
+    EXPECT_TRUE(h.Form2().Visible);
+    EXPECT_EQ(h.Form1().Style, FormStyle::fsNormal);
+    EXPECT_FALSE(h.Form1().Image37().Visible);
+    EXPECT_FALSE(h.Form1().Timer3.Enabled());
+    EXPECT_EQ(h.Form1().ImageWidth, 40);
+    // The window shows what was stored.
+    EXPECT_EQ(h.Form2().Edit1.Text, "255");
+    EXPECT_EQ(h.Form2().Edit2.Text, "255");
+    EXPECT_EQ(h.Form2().Edit3.Text, "40");
+    EXPECT_EQ(h.Form2().Edit4.Text, "60");
+    EXPECT_TRUE(h.Form2().CheckBox1.Checked());
+    EXPECT_FALSE(h.Form2().CheckBox2.Checked());
+    // The caption got its look.
+    EXPECT_EQ(h.Form1().Label5.Color, clGray);
+    h.clock.Advance(1000);
+    EXPECT_FALSE(h.Form1().Image37().Visible);
+}
+
+TEST(StartupTask, ASecondStartWritesNothingAndKeepsTheSettingsHidden) {
+    FirstRun first;
+    first.Start();
+    first.clock.Advance(100);
+
+    CoreHarness second(true);
+    second.store = first.store;
+    second.store.writeLog.clear();
+    second.Start();
+    second.clock.Advance(300);
+    // Only the Settings window's handlers write back what they were filled with.
+    for (const std::string& write : second.store.writeLog) {
+        const std::string name = write.substr(0, write.find('='));
+        EXPECT_EQ(write, name + "=" + std::to_string(first.store.Get(kKey, name)));
+        EXPECT_NE(name, "firstime");
+    }
+    EXPECT_FALSE(second.Form2().Visible);
+    EXPECT_FALSE(second.Form1().Image37().Visible);
+}
+
+TEST(StartupTask, OnTheFirstStartOnAnAccountThePresetsAreWrittenAndThePageOpenedOnce) {
+    FirstRun h("VeltranePro 2", false);
+    h.Start();
+    h.clock.Advance(100);
+    // A preset copy gets no defaults of its own; its values come from the presets.
+    EXPECT_EQ(h.store.writeLog.at(2), "firstime=1");  // after creation's size check
+    EXPECT_TRUE(h.Form2().Visible);
+    ExpectValues(h.store, KeyFor("VeltranePro 1"), {100, 255, 1, 40, 60, 0});
+    // The fill puts back the height in use (its bar moves from 64); the width bar stays at 32.
+    ExpectValues(h.store, KeyFor("VeltranePro 2"), {100, 255, 1, 40, 48, 1});
+    ExpectValues(h.store, KeyFor("VeltranePro 3"), {255, 255, 0, 40, 60, 0});
+    EXPECT_EQ(h.opener.opened, std::vector<std::string>{"https://example.invalid/welcome"});
+    EXPECT_TRUE(h.Form2().CheckBox2.Checked());
+
+    FirstRun other("Elsewhere", false);
+    other.store = h.store;
+    other.Start();
+    other.clock.Advance(300);
+    EXPECT_TRUE(other.opener.opened.empty());
+    EXPECT_EQ(other.store.Get(KeyFor("VeltranePro 3"), "noclick"), 255);
+}
+
+TEST(StartupTask, PresetNamesMatchOnlyInTheirExactCase) {
+    FirstRun lower("veltranepro 3");
+    lower.Start();
+    lower.clock.Advance(100);
+    ExpectValues(lower.store, KeyFor("veltranepro 3"), {255, 255, 1, 40, 60, 0});
+
+    FirstRun exact("VeltranePro 3");
+    exact.Start();
+    exact.clock.Advance(100);
+    // Only the defaults write "hideuntilclick"; the fill never does when it stays unticked.
+    EXPECT_FALSE(exact.store.Has(KeyFor("VeltranePro 3"), "hideuntilclick"));
+    EXPECT_EQ(exact.store.Get(KeyFor("VeltranePro 3"), "firstime"), 1);
+    EXPECT_TRUE(exact.Form2().Visible);
+}
+
+TEST(StartupTask, APresetCopysFirstStartShowsItsPresetValues) {
+    FirstRun h("VeltranePro 3", false);
+    h.Start();
+    h.clock.Advance(100);
+    EXPECT_TRUE(h.Form2().Visible);
+    EXPECT_FALSE(h.Form2().CheckBox1.Checked());
+    EXPECT_EQ(h.Form2().ScrollBar1.Position(), 255);
+    EXPECT_EQ(h.Form2().ScrollBar2.Position(), 255);
+    EXPECT_EQ(h.Form2().Edit1.Text, "255");
+    EXPECT_EQ(h.Form2().Edit2.Text, "255");
+}
+
+TEST(StartupTask, AFailingWriteStopsTheTaskAndTheNextTickRunsItAgain) {
+    FirstRun h;
+    h.store.failWritesAfter = 4;  // creation's size check, then "noclick" and "onclick"
+    h.Start();
+    h.clock.Advance(100);
+    ASSERT_EQ(h.errorBox.shown.size(), 1u);
+    EXPECT_EQ(h.store.Get(kKey, "onclick"), 255);
+    EXPECT_FALSE(h.store.Has(kKey, "firstime"));
+    EXPECT_FALSE(h.Form2().Visible);
+    EXPECT_TRUE(h.Form1().Timer3.Enabled());
+    EXPECT_TRUE(h.Form1().Image37().Visible);
+
+    h.store.failWritesAfter = -1;
+    h.clock.Advance(100);
+    EXPECT_EQ(h.errorBox.shown.size(), 1u);
+    EXPECT_EQ(h.store.Get(kKey, "firstime"), 1);
+    EXPECT_TRUE(h.Form2().Visible);
+    EXPECT_FALSE(h.Form1().Timer3.Enabled());
+    EXPECT_FALSE(h.Form1().Image37().Visible);
+}
+
+TEST(ScrambledText, KeepsTheAddressAsPairsOfThreeDigitCodesAndOffsets) {
+    constexpr auto pairs = Scramble("https://example.invalid/p?q=1");
+    for (const ScrambledChar& p : pairs) {
+        EXPECT_GE(p.code, 100);
+        EXPECT_LE(p.code, 999);
+    }
+    EXPECT_EQ(Unscramble(pairs), "https://example.invalid/p?q=1");
+}
+
+}  // namespace
+}  // namespace vp::test
