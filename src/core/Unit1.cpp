@@ -5,6 +5,7 @@
 #include "MousePicture.h"
 #include "StateImages.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 namespace vp {
 
@@ -58,6 +59,12 @@ TForm1::TForm1(Application& app) : Form("Form1"), app_(app) {
     Timer4.OnTimer = [this] { Timer4Timer(); };
     Timer5.OnTimer = [this] { Timer5Timer(); };
     MenuItem1.OnClick = [this] { MenuItem1Click(); };
+    MenuItem2.OnClick = [this] { MenuItem2Click(); };
+    MenuItem3.OnClick = [this] { MenuItem3Click(); };
+    MenuItem4.OnClick = [this] { MenuItem4Click(); };
+    TrayIcon1.Hint = "Veltrane 1.0";
+    TrayIcon1.Icon = DrawTrayIcon();
+    TrayIcon1.Visible = true;
 }
 
 std::string TForm1::SettingsKey() const { return SettingsKeyOf(ExeBaseName); }
@@ -180,6 +187,27 @@ namespace vp {
 void TForm1::MenuItem1Click() {
     app_.Form2().Show();
     Style = FormStyle::fsNormal;
+}
+
+void TForm1::MenuItem2Click() { app_.Form3().Show(); }
+
+void TForm1::MenuItem3Click() { app_.Svc().opener.Open(app_.Svc().homepageAddress); }
+
+// Closing the main window ends the program; nothing is asked and nothing is saved.
+void TForm1::MenuItem4Click() { app_.Terminate(); }
+
+void TForm1::Image1DblClick() { app_.Terminate(); }
+
+void TForm1::Image1MouseDown(MouseButton, ShiftState, int x, int y) {
+    DragOriginX = x;
+    DragOriginY = y;
+}
+
+// Moving the window moves the picture with it, so the pressed point stays under the pointer.
+void TForm1::Image1MouseMove(ShiftState shift, int x, int y) {
+    if (!shift.left) return;
+    Left = Left + x - DragOriginX;
+    Top = Top + y - DragOriginY;
 }
 
 }  // namespace vp

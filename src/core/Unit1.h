@@ -13,7 +13,9 @@
 #include "Label.h"
 #include "MenuItem.h"
 #include "Panel.h"
+#include "ShiftState.h"
 #include "Timer.h"
+#include "TrayIcon.h"
 
 namespace vp {
 
@@ -61,12 +63,16 @@ public:
     MenuItem MenuItem2{"MenuItem2", "About"};
     MenuItem MenuItem3{"MenuItem3", "Homepage"};
     MenuItem MenuItem4{"MenuItem4", "Quit"};
+    TrayIcon TrayIcon1;
 
     // Program-wide state kept by the overlay.
     std::string ExeBaseName;
     std::int32_t ImageWidth = 0;
     std::int32_t ImageHeight = 0;
     std::int32_t FollowActive = 0;
+    // Where the last press on the idle picture was, in the picture's coordinates.
+    std::int32_t DragOriginX = 0;
+    std::int32_t DragOriginY = 0;
 
     std::string SettingsKey() const;
 
@@ -82,6 +88,14 @@ public:
     void SetCaptionStartupLook();
     // The Settings command: shows the Settings window and lets it come in front of the overlay.
     void MenuItem1Click();
+    void MenuItem2Click();
+    void MenuItem3Click();
+    void MenuItem4Click();
+
+    // The idle picture doubles as a handle: drag it with the left button, double-click to quit.
+    void Image1MouseDown(MouseButton button, ShiftState shift, int x, int y);
+    void Image1MouseMove(ShiftState shift, int x, int y);
+    void Image1DblClick();
 
 private:
     void FirstRunStep();

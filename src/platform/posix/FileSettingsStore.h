@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/SettingsStore.h"
+
+namespace vp {
+
+// The settings store as one text file per key in a per-user folder. A key path
+// "software\VeltranePro 1.0\NAME\" is the file "<NAME>.ini" (NAME escaped, see SettingsNames.h)
+// holding one "name=value" line per value. Lines it does not understand are kept as they are.
+//
+// Reads take no lock: a write replaces the whole file by rename, so a reader sees the old file or
+// the new one. Writes are serialised by flock on ".lock" in the folder, so two running copies
+// lose nothing.
+class FileSettingsStore final : public ISettingsStore {
+public:
+    // $XDG_CONFIG_HOME/VeltranePro 1.0 (~/.config when the variable is unset, empty or relative).
+    FileSettingsStore();
+    explicit FileSettingsStore(std::string folder);
+
+    // The folder as resolved at construction; empty when no home folder could be found.
+    const std::string& Folder() const { return folder_; }
+
+    // The path of the file that holds keyPath: the existing file whatever its letter case, else
+    // the name a write would create.
+    std::string FileFor(const std::string& keyPath) const;
+
+    std::int32_t RegReadInt(const std::string& keyPath, const std::string& valueName) override;
+    void RegWriteInt(const std::string& keyPath, const std::string& valueName,
+                     std::int32_t value) override;
+
+    static std::string DefaultFolder();
+
+private:
+    // The name inside the folder of the file for keyPath if one exists (any letter case).
+    std::optional<std::string> ExistingFileName(const std::string& wantedFileName) const;
+
+    std::string folder_;
+};
+
+}  // namespace vp

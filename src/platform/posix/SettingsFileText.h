@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vp {
+
+// The text of one key's file: "name=value" lines, names escaped by EncodeValueName. Lines
+// starting with "#" or ";" and lines without "=" are not values but are kept as they are.
+
+struct ValueLine {
+    std::size_t begin;       // offset of the line in the text
+    std::size_t end;         // offset of its '\n', or the text's size
+    std::string_view name;   // as stored, blanks trimmed
+    std::string_view value;  // everything after the first '='
+};
+
+// The first value line whose name matches encodedName ignoring ASCII case.
+std::optional<ValueLine> FindValueLine(std::string_view text, std::string_view encodedName);
+
+// A signed 32-bit decimal ("-" allowed, "+" not), blanks around it ignored; nothing else.
+std::optional<std::int32_t> ParseInt32(std::string_view text);
+
+// The text with the one value set: the first matching line is rewritten (its name keeps its
+// letter case), or a line is appended. Every other byte stays as it was.
+std::string WithValue(const std::string& text, std::string_view encodedName, std::int32_t value);
+
+}  // namespace vp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vp {
+
+// How key and value names are spelt inside the settings folder. Names come from outside (a key is
+// named after the executable's file name), so every byte that could change a path or a line is
+// written as %XX; everything else stays as it is, so the files stay readable.
+
+// True when a and b are equal once ASCII letters are folded; other bytes must match exactly.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// The key name as a file name stem: "/", "\", "%", control characters and a leading "." are
+// escaped, so the result never leaves the folder and never makes a hidden file.
+std::string EncodeKeyName(std::string_view name);
+
+// The value name as the left side of a "name=value" line: "%", "=", control characters, a leading
+// "#" or ";" (comment) and leading or trailing blanks (trimmed when read) are escaped.
+std::string EncodeValueName(std::string_view name);
+
+}  // namespace vp

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "TempConfigHome.h"
+#include "platform/posix/FileSettingsStore.h"
+
+namespace vp::testing {
+namespace {
+
+using ConcurrentStoreTest = TempConfigHome;
+
+// Runs body in a child process; the child's exit status is 0 when body returned normally.
+pid_t Spawn(int startPipe, const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    char go;
+    if (startPipe >= 0 && ::read(startPipe, &go, 1) < 0) ::_exit(3);
+    try {
+        body();
+    } catch (const std::exception&) {
+        ::_exit(1);
+    }
+    ::_exit(0);
+}
+
+int ExitStatus(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(ConcurrentStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kWrites = 100;
+    const std::string key = Key("VeltranePro 1");
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = Spawn(start[0], [&] {
+            FileSettingsStore store;
+            for (int i = 0; i < kWrites; ++i)
+                store.RegWriteInt(key, "p" + std::to_string(p) + "v" + std::to_string(i), i);
+        });
+        ASSERT_GT(children[p], 0);
+    }
+    // One byte each wakes both children at the same moment.
+    EXPECT_EQ(::write(start[1], "go", 2), 2);
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) EXPECT_EQ(ExitStatus(child), 0);
+
+    FileSettingsStore store;
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < kWrites; ++i)
+            ASSERT_EQ(store.RegReadInt(key, "p" + std::to_string(p) + "v" + std::to_string(i)), i)
+                << "process " << p << " write " << i;
+}
+
+TEST_F(ConcurrentStoreTest, AReaderNeverSeesAHalfWrittenFile) {
+    constexpr int kWrites = 150;
+    const std::string key = Key("VeltranePro 1");
+    FileSettingsStore store;
+    // Enough lines that a file written in place would be seen half done.
+    for (int i = 0; i < 200; ++i) store.RegWriteInt(key, "filler" + std::to_string(i), i);
+    store.RegWriteInt(key, "counter", 0);
+    store.RegWriteInt(key, "last", 4242);
+
+    const pid_t writer = Spawn(-1, [&] {
+        FileSettingsStore own;
+        for (int i = 1; i <= kWrites; ++i) own.RegWriteInt(key, "counter", i);
+    });
+    ASSERT_GT(writer, 0);
+    std::int32_t previous = 0;
+    int reads = 0;
+    std::string fault;
+    int status = 0;
+    pid_t ended = 0;
+    while (fault.empty() && (ended = ::waitpid(writer, &status, WNOHANG)) == 0) {
+        const std::int32_t counter = store.RegReadInt(key, "counter");
+        const std::int32_t last = store.RegReadInt(key, "last");
+        ++reads;
+        if (counter < previous || counter > kWrites)
+            fault = "counter " + std::to_string(counter) + " after " + std::to_string(previous);
+        else if (last != 4242)
+            fault = "last line read as " + std::to_string(last);
+        previous = counter;
+    }
+    if (ended == 0) ended = ::waitpid(writer, &status, 0);
+    ASSERT_EQ(ended, writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(fault, "") << "after " << reads << " reads";
+    EXPECT_EQ(store.RegReadInt(key, "counter"), kWrites);
+}
+
+}  // namespace
+}  // namespace vp::testing
