@@ -1,14 +1,33 @@
 #include "Unit1View.h"
 
 #include <QBitmap>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 
 namespace vp::ui {
 
 namespace {
+
+ShiftState ShiftOf(const QMouseEvent& e) {
+    ShiftState s;
+    s.left = e.buttons() & Qt::LeftButton;
+    s.right = e.buttons() & Qt::RightButton;
+    s.middle = e.buttons() & Qt::MiddleButton;
+    s.ctrl = e.modifiers() & Qt::ControlModifier;
+    s.shift = e.modifiers() & Qt::ShiftModifier;
+    s.alt = e.modifiers() & Qt::AltModifier;
+    return s;
+}
+
+MouseButton ButtonOf(const QMouseEvent& e) {
+    if (e.button() == Qt::RightButton) return MouseButton::mbRight;
+    if (e.button() == Qt::MiddleButton) return MouseButton::mbMiddle;
+    return MouseButton::mbLeft;
+}
 
 // X11 sizes are 16-bit; a stored size far out of range must not reach the server as garbage.
 constexpr int kMaxSide = 16384;
@@ -86,6 +105,60 @@ void TForm1View::showEvent(QShowEvent* event) {
         applied_.left = applied_.top = -1;
         Sync();
     });
+}
+
+const Control* TForm1View::ControlAt(QPoint p) const {
+    const auto& stack = form_.Stack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const Control* c = *it;
+        if (c->Visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p)) return c;
+    }
+    return nullptr;
+}
+
+QPoint TForm1View::InImage1(QPointF global) const {
+    const QPoint g = global.toPoint();
+    return {g.x() - form_.Left - form_.Image1().Left, g.y() - form_.Top - form_.Image1().Top};
+}
+
+void TForm1View::mousePressEvent(QMouseEvent* e) {
+    if (!captured_) captured_ = ControlAt(e->position().toPoint());
+    if (captured_ != &form_.Image1()) return;
+    const QPoint p = InImage1(e->globalPosition());
+    const ShiftState shift = ShiftOf(*e);
+    const MouseButton button = ButtonOf(*e);
+    app_.Dispatch([&] { form_.Image1MouseDown(button, shift, p.x(), p.y()); });
+}
+
+void TForm1View::mouseMoveEvent(QMouseEvent* e) {
+    if (captured_ != &form_.Image1()) return;
+    const QPoint p = InImage1(e->globalPosition());
+    const ShiftState shift = ShiftOf(*e);
+    app_.Dispatch([&] { form_.Image1MouseMove(shift, p.x(), p.y()); });
+}
+
+void TForm1View::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->buttons() == Qt::NoButton) captured_ = nullptr;
+}
+
+// Qt delivers the second press of a double-click as this event alone.
+void TForm1View::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+    if (captured_ != &form_.Image1() || e->button() != Qt::LeftButton) return;
+    app_.Dispatch([&] { form_.Image1DblClick(); });
+}
+
+bool TForm1View::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const Image& image1 = form_.Image1();
+        if (ControlAt(help->pos()) == &image1 && image1.ShowHint && !image1.Hint.empty())
+            QToolTip::showText(help->globalPos(), QString::fromStdString(image1.Hint).replace("\r\n", "\n"), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 }  // namespace vp::ui

@@ -20,9 +20,21 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void ApplyStayOnTop(bool onTop);
+    // The topmost visible control under a point of the window, or null.
+    const Control* ControlAt(QPoint local) const;
+    // A point on the screen in the idle picture's coordinates, from the model's window position.
+    QPoint InImage1(QPointF global) const;
+
+    // The control a button was pressed on keeps the mouse until every button is up.
+    const Control* captured_ = nullptr;
 
     Application& app_;
     TForm1& form_;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+#include "core/Application.h"
+#include "core/Unit3.h"
+
+namespace vp::ui {
+
+// The About window: a fixed dialog frame that stays on top; closing it only hides it.
+class TForm3View : public QWidget {
+public:
+    explicit TForm3View(Application& app);
+    void Sync();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Application& app_;
+    TForm3& form_;
+    QLabel* title_;
+    QFrame* panel_;
+    QLabel* credits_;
+    bool shownOnce_ = false;
+};
+
+}  // namespace vp::ui
