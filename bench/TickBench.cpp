@@ -20,7 +20,7 @@ struct RealTick {
     vp::test::RecordingErrorBox errorBox;
     vp::test::RecordingOpener opener;
     vp::test::FakeProcess process;
-    vp::Application app{vp::Services{store, input, pictures, errorBox, opener, process, vp::PlatformRules{}, ""}};
+    vp::Application app{vp::Services{store, input, pictures, errorBox, opener, process, vp::PlatformRules{}, "", {}}};
 
     RealTick() {
         app.CreateForms();
