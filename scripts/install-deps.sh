@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
     fonts-dejavu-core
+    # a session bus with the accessibility bus, to read the program's dialogs in the end-to-end tests
+    dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin
 )
 
 missing=()

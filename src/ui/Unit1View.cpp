@@ -1,12 +1,16 @@
 #include "Unit1View.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <xcb/xcb.h>
 
 namespace vp::ui {
 
@@ -29,10 +33,16 @@ MouseButton ButtonOf(const QMouseEvent& e) {
     return MouseButton::mbLeft;
 }
 
-// X11 sizes are 16-bit; a stored size far out of range must not reach the server as garbage.
-constexpr int kMaxSide = 16384;
+// A window larger than the whole desktop shows nothing more and would only cost memory; a stored size
+// far out of range must not reach the server (X sizes are 16-bit) either.
+int Side(int v, int desktop) { return std::clamp(v, 1, std::max(desktop, 1)); }
 
-int Side(int v) { return std::clamp(v, 1, kMaxSide); }
+// Qt queues property changes such as the opacity on its X connection and sends them only when
+// something else stirs the connection; a quiet tick must not leave them waiting.
+void FlushX() {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
+}
 
 }  // namespace
 
@@ -57,32 +67,39 @@ void TForm1View::ApplyStayOnTop(bool onTop) {
 }
 
 void TForm1View::Sync() {
+    bool changed = false;
     if (form_.Visible != applied_.visible) {
         applied_.visible = form_.Visible;
         setVisible(form_.Visible);
+        changed = true;
     }
-    const int w = Side(form_.Width);
-    const int h = Side(form_.Height);
+    const QSize desktop = screen() ? screen()->virtualSize() : QSize(16384, 16384);
+    const int w = Side(form_.Width, desktop.width());
+    const int h = Side(form_.Height, desktop.height());
     if (w != applied_.width || h != applied_.height) {
         applied_.width = w;
         applied_.height = h;
         resize(w, h);
+        changed = true;
     }
     // The model's place is the truth; Qt's idea of the window's position is never read back.
     if (form_.Left != applied_.left || form_.Top != applied_.top) {
         applied_.left = form_.Left;
         applied_.top = form_.Top;
         move(form_.Left, form_.Top);
+        changed = true;
     }
     const int alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;
     if (alpha != applied_.alpha) {
         applied_.alpha = alpha;
         setWindowOpacity(alpha / 255.0);
+        changed = true;
     }
     const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
     if (onTop != applied_.onTop) {
         applied_.onTop = onTop;
         ApplyStayOnTop(onTop);
+        changed = true;
     }
     if (renderer_.Render(form_, QSize(w, h))) {
         if (form_.ColorKey) {
@@ -90,7 +107,9 @@ void TForm1View::Sync() {
             setMask(QBitmap::fromImage(renderer_.Image().createMaskFromColor(key.rgb(), Qt::MaskInColor)));
         }
         update();
+        changed = true;
     }
+    if (changed) FlushX();
 }
 
 void TForm1View::paintEvent(QPaintEvent*) {

@@ -69,7 +69,8 @@ std::string Reason(int err) {
 // key, above the copies' keys, has a file whose leading dot no escaped NAME can produce.
 std::string KeyFileName(std::string_view keyPath) {
     std::string_view name = keyPath;
-    if (!name.empty() && name.back() == '\\') name.remove_suffix(1);
+    // The settings key of an empty executable name ends in two backslashes: the product's key.
+    while (!name.empty() && name.back() == '\\') name.remove_suffix(1);
     if (EqualsIgnoringAsciiCase(name, kKeyPrefix.substr(0, kKeyPrefix.size() - 1)))
         return std::string(kProductKeyFile);
     if (name.size() >= kKeyPrefix.size() &&

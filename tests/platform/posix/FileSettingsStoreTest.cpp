@@ -262,7 +262,8 @@ TEST_F(StoreTest, TheProductKeyAboveTheCopiesHasAFileOfItsOwn) {
     EXPECT_EQ(store.RegReadInt("SOFTWARE\\VeltranePro 1.0", "presetswritten"), 1);
     // No copy's name reaches it, not even one that looks like its file.
     EXPECT_EQ(store.RegReadInt("software\\VeltranePro 1.0\\.product\\", "presetswritten"), kFailure);
-    EXPECT_EQ(store.RegReadInt("software\\VeltranePro 1.0\\\\", "presetswritten"), kFailure);
+    // The key of a copy whose name came out empty is the product's key, not an error.
+    EXPECT_EQ(store.RegReadInt("software\\VeltranePro 1.0\\\\", "presetswritten"), 1);
 }
 
 struct FolderCase {

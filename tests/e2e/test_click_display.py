@@ -1,0 +1,166 @@
+"""End to end: the overlay shows the picture of the held buttons and modifiers, with the key
+colour cut out, at the stored opacities; a missing picture folder brings up the error box."""
+
+import os
+import tempfile
+import time
+import unittest
+
+from xharness import (KEY_COLOUR, TITLE, SessionTestCase, accessible_application,
+                      read_png, visible_mismatches, wait_until, write_settings)
+
+# Started with these, the program skips its first-run step and stays where it was put.
+SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
+            "noclick": 255, "onclick": 255, "width": 32, "height": 48}
+
+# Far from the overlay, so that presses land on the bare root window.
+AWAY = (1100, 900)
+
+
+class OverlayCase(SessionTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.x.move_pointer(*AWAY)
+
+    def picture(self, name):
+        return read_png(os.path.join(self.program.img_dir, name))
+
+    def start_overlay(self, **settings):
+        self.program = self.start_program(settings={**SETTINGS, **settings})
+        return self.program.overlay(SETTINGS["width"], SETTINGS["height"])
+
+    def wait_for_picture(self, window, name, timeout=5):
+        """Waits until the overlay shows this picture file; returns that screenshot."""
+        picture, last = self.picture(name), {}
+
+        def shows_it():
+            last["shot"] = shot = self.x.screenshot()
+            last["at"] = self.x.geometry(window)[:2]
+            return shot if not visible_mismatches(shot, *last["at"], picture) else None
+        try:
+            return wait_until(shows_it, timeout=timeout, interval=0.05, what=name)
+        except AssertionError:
+            shot, (left, top) = last["shot"], last["at"]
+            shown = sorted((len(visible_mismatches(shot, left, top, self.picture(f))), f)
+                           for f in os.listdir(self.program.img_dir) if f.endswith(".png"))
+            bad = visible_mismatches(shot, left, top, picture)
+            self.fail(f"overlay at {left},{top} does not show {name} within {timeout} s: "
+                      f"{len(bad)} pixels differ, first {bad[:3]}; closest picture on screen: "
+                      f"{shown[0][1]} ({shown[0][0]} pixels off)")
+
+
+class PictureTest(OverlayCase):
+
+    def test_picture_follows_held_inputs(self):
+        window = self.start_overlay()
+        idle = self.picture("mouse-empty.png")
+        self.assertEqual((idle.width, idle.height), (SETTINGS["width"], SETTINGS["height"]))
+        self.wait_for_picture(window, "mouse-empty.png")
+        cases = [
+            (("ctrl",), "mouse-empty-ctrl.png"),
+            (("left", "ctrl", "alt"), "mouse-left-ctrl-alt.png"),
+            (("left", "right"), "mouse-empty-left-right.png"),
+            (("left", "middle", "right"), "mouse-empty-left-middle-right.png"),
+            # No picture has several buttons with a modifier: the last button row wins.
+            (("left", "right", "shift"), "mouse-right.png"),
+            (("middle", "right", "alt"), "mouse-middle.png"),
+        ]
+        for held, name in cases:
+            with self.subTest(held=held):
+                self.assertNotEqual(self.picture(name).rows, idle.rows,
+                                    f"{name} cannot be told from the idle picture")
+                with self.x.holding(held):
+                    self.wait_for_picture(window, name)
+                # Released, the idle picture is back on top.
+                self.wait_for_picture(window, "mouse-empty.png")
+
+    def test_start_with_settings_in_place_shows_no_error_box(self):
+        window = self.start_overlay()
+        self.wait_for_picture(window, "mouse-empty.png")
+        time.sleep(0.5)  # the one-shot start-up task runs 100 ms after start
+        boxes = self.x.find_windows(name="^VeltranePro$", pid=self.program.pid)
+        self.assertEqual(boxes, [], "an error box came up on a plain start")
+
+    def test_key_colour_never_reaches_the_screen(self):
+        self.program = self.start_program(settings=SETTINGS)
+        window = self.program.window(TITLE)
+        shots = {"first sight": self.x.screenshot()}
+        self.program.overlay(SETTINGS["width"], SETTINGS["height"])
+        shots["idle"] = self.wait_for_picture(window, "mouse-empty.png")
+        with self.x.holding(("right", "ctrl")):
+            shots["right and Ctrl"] = self.wait_for_picture(window, "mouse-right-ctrl.png")
+        for when, shot in shots.items():
+            with self.subTest(when):
+                self.assertEqual(shot.find_colour(KEY_COLOUR), [],
+                                 "key-coloured pixels on the screen")
+
+
+class OpacityTest(OverlayCase):
+
+    def test_opacity_follows_stored_values(self):
+        window = self.start_overlay(noclick=200, onclick=90)
+        opacity = lambda: self.x.opacity(window)
+
+        def expect(alpha, when):
+            wait_until(lambda: opacity() == alpha, timeout=5,
+                       what=lambda: f"opacity {alpha} {when}, is {opacity()}")
+
+        # Every tick reads the store again, so values stored while the program runs reach the
+        # window; only their low byte counts. (At start-up the settings window would clamp
+        # out-of-range values to 0..255 and store them back.)
+        cases = [(200, 90, 200, 90), (150, 60, 150, 60), (300, -1, 44, 255)]
+        for noclick, onclick, idle, held in cases:
+            with self.subTest(noclick=noclick, onclick=onclick):
+                write_settings(self.program.config_home, self.program.exe_base,
+                               {"noclick": noclick, "onclick": onclick}, keep_others=True)
+                expect(idle, "with nothing held")
+                for press in (("ctrl",), ("middle",)):
+                    with self.x.holding(press):
+                        expect(held, f"with {press} held")
+                    expect(idle, f"after {press} released")
+
+
+class MissingPicturesTest(SessionTestCase):
+    """The program started where there is no img/ folder. The box is read as a screen reader
+    reads it, through the accessibility bus, and answered with real clicks."""
+
+    session_bus = True
+    TEXT = ('Unable to open file "img/mouse-empty-left-middle-right.png".\n\n'
+            "Press OK to ignore and risk data corruption.\n"
+            "Press Cancel to kill the program.")
+
+    def start_without_pictures(self, **kw):
+        empty = tempfile.mkdtemp(prefix="no-img-", dir=self.x.tmp)
+        return self.start_program(cwd=empty, settings=SETTINGS,
+                                  env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, **kw)
+
+    def error_box(self, program):
+        app = wait_until(lambda: accessible_application(self.x, program.pid), timeout=15,
+                         interval=0.2, what="the program on the accessibility bus")
+        return wait_until(lambda: app.find("alert message"), timeout=15, interval=0.2,
+                          what="the error box's accessible")
+
+    def test_ok_goes_on(self):
+        program = self.start_without_pictures()
+        window = program.window("VeltranePro")
+        box = self.error_box(program)
+        self.assertEqual(box.find("label").name, self.TEXT)
+        self.x.click(*box.find("push button", "OK").centre())
+        wait_until(lambda: window not in self.x.find_windows(name="^VeltranePro$", pid=program.pid),
+                   what="the error box to close")
+        program.window(TITLE)
+        time.sleep(0.5)
+        self.assertTrue(program.alive(), "the program ended after OK")
+
+    def test_cancel_ends_at_once_and_box_is_titled_after_the_executable(self):
+        program = self.start_without_pictures(exe_name="Veltrane Copy")
+        program.window("Veltrane Copy")
+        box = self.error_box(program)
+        self.assertEqual(box.find("label").name, self.TEXT)
+        self.x.click(*box.find("push button", "Cancel").centre())
+        self.assertIsNotNone(program.wait_exit(5), "the program still runs after Cancel")
+
+
+if __name__ == "__main__":
+    unittest.main()
