@@ -6,38 +6,9 @@
 
 #include "core/Image.h"
 #include "core/Label.h"
+#include "QtConvert.h"
 
 namespace vp::ui {
-
-namespace {
-
-QColor QColorOf(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-QFont QFontOf(const TFont& f) {
-    QFont font(QString::fromStdString(f.Name));
-    if (f.Size > 0)
-        font.setPointSize(f.Size);
-    else
-        font.setPixelSize(f.Height);
-    font.setBold(f.Bold);
-    font.setStyleStrategy(QFont::NoAntialias);  // hard edges keep the key colour exact around text
-    return font;
-}
-
-// The Windows-1252 characters that differ from Latin-1 (0x80..0x9F).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-}  // namespace
-
-QString FormRenderer::FromCp1252(const std::string& text) {
-    QString s;
-    for (unsigned char c : text)
-        s += (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(c);
-    return s;
-}
 
 std::vector<FormRenderer::Drawn> FormRenderer::Describe(const Form& form) const {
     std::vector<Drawn> d;
@@ -86,7 +57,7 @@ bool FormRenderer::Render(const Form& form, QSize size) {
                 p.drawImage(target.topLeft(), source, QRect(0, 0, target.width(), target.height()));
         } else if (auto* label = dynamic_cast<const Label*>(c)) {
             const QString text = FromCp1252(label->Caption);
-            const QFont font = QFontOf(label->Font);
+            const QFont font = QFontOf(label->Font, true);  // hard edges keep the key colour exact
             const QFontMetrics metrics(font);
             const QRect box(label->Left, label->Top, metrics.horizontalAdvance(text), metrics.height());
             if (label->Color != clNone) p.fillRect(box, QColorOf(label->Color));

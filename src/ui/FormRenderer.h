@@ -16,8 +16,6 @@ public:
     bool Render(const Form& form, QSize size);
     const QImage& Image() const { return image_; }
 
-    static QString FromCp1252(const std::string& text);
-
 private:
     struct Drawn {
         const void* control;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <xcb/xcb.h>
 
+#include "QtConvert.h"
+
 namespace vp::ui {
 
 namespace {
@@ -58,13 +60,6 @@ TForm1View::TForm1View(Application& app) : app_(app), form_(app.Form1()) {
     applied_.onTop = form_.Style == FormStyle::fsSystemStayOnTop;
 }
 
-void TForm1View::ApplyStayOnTop(bool onTop) {
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    // setWindowFlag() would hide and recreate the X window; this changes it in place.
-    overrideWindowFlags(flags);
-    if (windowHandle()) windowHandle()->setFlags(flags);
-}
 
 void TForm1View::Sync() {
     bool changed = false;
@@ -98,7 +93,7 @@ void TForm1View::Sync() {
     const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
     if (onTop != applied_.onTop) {
         applied_.onTop = onTop;
-        ApplyStayOnTop(onTop);
+        SetStayOnTop(*this, onTop);
         changed = true;
     }
     if (renderer_.Render(form_, QSize(w, h))) {

@@ -27,7 +27,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void ApplyStayOnTop(bool onTop);
     // The topmost visible control under a point of the window, or null.
     const Control* ControlAt(QPoint local) const;
     // A point on the screen in the idle picture's coordinates, from the model's window position.

@@ -15,20 +15,20 @@
 #include <QWindow>
 #include <map>
 
-#include "FormRenderer.h"
+#include "QtConvert.h"
 
 namespace vp::ui {
 
 namespace {
 
-QString FromModel(const std::string& text) { return FormRenderer::FromCp1252(text); }
+QString FromModel(const std::string& text) { return FromCp1252(text); }
 
 // The model keeps single-byte Windows-1252 text; what the code page cannot hold becomes '?'.
 std::string ToModel(const QString& text) {
     static const QHash<char16_t, char> bytes = [] {
         QHash<char16_t, char> h;
         for (int b = 255; b >= 1; --b) {
-            const QString c = FormRenderer::FromCp1252(std::string(1, static_cast<char>(b)));
+            const QString c = FromCp1252(std::string(1, static_cast<char>(b)));
             if (c.size() == 1 && c[0] != QChar(0xFFFD)) h.insert(c[0].unicode(), static_cast<char>(b));
         }
         return h;
@@ -167,13 +167,6 @@ void TForm2View::CopyEditTexts() {
     }
 }
 
-void TForm2View::ApplyStayOnTop(bool onTop) {
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    // setWindowFlag() would hide and recreate the X window; this changes it in place.
-    overrideWindowFlags(flags);
-    if (windowHandle()) windowHandle()->setFlags(flags);
-}
 
 void TForm2View::Sync() {
     SyncControls();
@@ -196,7 +189,7 @@ void TForm2View::SyncControls() {
     const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
     if (onTop != onTop_) {
         onTop_ = onTop;
-        ApplyStayOnTop(onTop);
+        SetStayOnTop(*this, onTop);
     }
 
     for (auto& g : groups_)

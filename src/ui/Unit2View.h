@@ -34,7 +34,6 @@ protected:
 private:
     void Build();
     void SyncControls();
-    void ApplyStayOnTop(bool onTop);
     void MoveToScreenCentre();
     void CopyEditTexts();
 

@@ -4,23 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "FormRenderer.h"
+#include "QtConvert.h"
 
 namespace vp::ui {
 
-namespace {
-
-QFont FontOf(const TFont& f) {
-    QFont font(QString::fromStdString(f.Name));
-    if (f.Size > 0)
-        font.setPointSize(f.Size);
-    else
-        font.setPixelSize(f.Height);
-    font.setBold(f.Bold);
-    return font;
-}
-
-}  // namespace
 
 TForm3View::TForm3View(Application& app) : app_(app), form_(app.Form3()) {
     setWindowTitle(QString::fromStdString(form_.Caption));
@@ -28,8 +15,8 @@ TForm3View::TForm3View(Application& app) : app_(app), form_(app.Form3()) {
                    Qt::WindowStaysOnTopHint);
     setFixedSize(form_.Width, form_.Height);
 
-    title_ = new QLabel(FormRenderer::FromCp1252(form_.Label1.Caption), this);
-    title_->setFont(FontOf(form_.Label1.Font));
+    title_ = new QLabel(FromCp1252(form_.Label1.Caption), this);
+    title_->setFont(QFontOf(form_.Label1.Font));
     title_->move(form_.Label1.Left, form_.Label1.Top);
     title_->adjustSize();
 
@@ -37,7 +24,7 @@ TForm3View::TForm3View(Application& app) : app_(app), form_(app.Form3()) {
     panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel_->setGeometry(form_.Panel1.Left, form_.Panel1.Top, form_.Panel1.Width, form_.Panel1.Height);
 
-    credits_ = new QLabel(FormRenderer::FromCp1252(form_.Label2.Caption), panel_);
+    credits_ = new QLabel(FromCp1252(form_.Label2.Caption), panel_);
     credits_->move(form_.Label2.Left, form_.Label2.Top);
     credits_->adjustSize();
 }

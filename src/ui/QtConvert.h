@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "core/Colors.h"
+#include "core/Label.h"
+
+namespace vp::ui {
+
+// A Windows colour value (red in the low byte) as a Qt colour.
+inline QColor QColorOf(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The model's font; `hardEdges` turns off antialiasing so that drawn text adds no blended pixels.
+QFont QFontOf(const TFont& font, bool hardEdges = false);
+
+// The model's single-byte (Windows-1252) text.
+QString FromCp1252(const std::string& text);
+
+// Toggles stay-on-top without hiding the window: setWindowFlag() would hide it and recreate its X
+// window.
+void SetStayOnTop(QWidget& window, bool onTop);
+
+}  // namespace vp::ui
