@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "CoreHarness.h"
-#include "ui/FormRenderer.h"
+#include "ui/QtConvert.h"
 #include "ui/Unit2View.h"
 
 namespace vp::test {
@@ -158,7 +158,7 @@ TEST(SettingsView, WindowAndWidgetsFollowTheDesign) {
         if (auto* label = dynamic_cast<const Label*>(&c)) {
             auto* l = qobject_cast<QLabel*>(w);
             ASSERT_NE(l, nullptr);
-            EXPECT_EQ(l->text(), ui::FormRenderer::FromCp1252(label->Caption));
+            EXPECT_EQ(l->text(), ui::FromCp1252(label->Caption));
             EXPECT_EQ(l->pos(), designed.topLeft());
             // Auto-sized: the whole text shows.
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
