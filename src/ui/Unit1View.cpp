@@ -10,9 +10,9 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-#include <xcb/xcb.h>
 
 #include "QtConvert.h"
+#include "platform/x11/X11Window.h"
 
 namespace vp::ui {
 
@@ -39,11 +39,9 @@ MouseButton ButtonOf(const QMouseEvent& e) {
 // far out of range must not reach the server (X sizes are 16-bit) either.
 int Side(int v, int desktop) { return std::clamp(v, 1, std::max(desktop, 1)); }
 
-// Qt queues property changes such as the opacity on its X connection and sends them only when
-// something else stirs the connection; a quiet tick must not leave them waiting.
-void FlushX() {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        xcb_flush(x11->connection());
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 
 }  // namespace
@@ -57,6 +55,8 @@ TForm1View::TForm1View(Application& app) : app_(app), form_(app.Form1()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    // Qt has no flag for this; the state must be on the window before it is first mapped.
+    if (xcb_connection_t* c = XConnection()) x11::SkipTaskbar(c, static_cast<std::uint32_t>(winId()));
     applied_.onTop = form_.Style == FormStyle::fsSystemStayOnTop;
 }
 
@@ -104,7 +104,9 @@ void TForm1View::Sync() {
         update();
         changed = true;
     }
-    if (changed) FlushX();
+    // Qt queues property changes such as the opacity on its X connection and sends them only when
+    // something else stirs the connection: a quiet tick must not leave them waiting.
+    if (changed && XConnection()) x11::Flush(XConnection());
 }
 
 void TForm1View::paintEvent(QPaintEvent*) {

@@ -95,6 +95,14 @@ class PictureTest(OverlayCase):
                 self.assertEqual(shot.find_colour(KEY_COLOUR), [],
                                  "key-coloured pixels on the screen")
 
+    def test_overlay_stays_out_of_the_way(self):
+        self.program = self.start_program(settings=SETTINGS)
+        window = self.program.window(TITLE)
+        state = self.x.run(["xprop", "-id", str(window), "_NET_WM_STATE", "WM_HINTS"]).stdout
+        for expected in ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
+                         "accepts input or input focus: False"):
+            self.assertIn(expected, state)
+
 
 class OpacityTest(OverlayCase):
 
