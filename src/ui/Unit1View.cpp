@@ -55,8 +55,7 @@ TForm1View::TForm1View(Application& app) : app_(app), form_(app.Form1()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    // Qt has no flag for this; the state must be on the window before it is first mapped.
-    if (xcb_connection_t* c = XConnection()) x11::SkipTaskbar(c, static_cast<std::uint32_t>(winId()));
+    MarkAsDock();
     applied_.onTop = form_.Style == FormStyle::fsSystemStayOnTop;
 }
 
@@ -121,6 +120,24 @@ void TForm1View::showEvent(QShowEvent* event) {
         applied_.left = applied_.top = -1;
         Sync();
     });
+}
+
+// Window managers neither decorate, focus nor list a dock-type window, and do not push it back onto
+// the screen: a normal window following the pointer to the screen's edge would be moved back under
+// the pointer (openbox keeps a tenth of it on screen), where it would catch the user's clicks.
+// Qt 6.4 has no public call for the type; its X11 backend takes extra types from this window
+// property (a dock is 0x4) whenever it writes the window's type, and it writes it again on every
+// change of the flags, so the type must be set before the window is first mapped and kept there.
+void TForm1View::MarkAsDock() {
+    winId();  // creates the native window and its QWindow
+    if (QWindow* window = windowHandle()) {
+        window->setProperty("_q_xcb_wm_window_type", 0x4);
+        // Setting the same flags would change nothing: pass through a harmless other set.
+        window->setFlags(windowFlags() ^ Qt::NoDropShadowWindowHint);
+        window->setFlags(windowFlags());
+    }
+    // Out of task bars and pagers too; the state must be on the window before it is mapped.
+    if (xcb_connection_t* c = XConnection()) x11::SkipTaskbar(c, static_cast<std::uint32_t>(winId()));
 }
 
 const Control* TForm1View::ControlAt(QPoint p) const {

@@ -27,6 +27,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void MarkAsDock();
     // The topmost visible control under a point of the window, or null.
     const Control* ControlAt(QPoint local) const;
     // A point on the screen in the idle picture's coordinates, from the model's window position.

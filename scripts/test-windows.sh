@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Cross-builds the core and the Win32 backends for 64-bit Windows with mingw-w64 and runs their
+# tests under Wine through CTest. Extra arguments go to ctest, e.g. ./scripts/test-windows.sh -R Registry
+# The build and its Wine prefix live in build-win/ (VP_WIN_BUILD_DIR overrides).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${VP_WIN_BUILD_DIR:-build-win}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+
+packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+wine_run=$root/tests/platform/win32/wine-run.sh
+export VP_WINEPREFIX=$build/wine-prefix
+# The server stays up through the build (test discovery runs the programs) until the end.
+export VP_WINESERVER_PERSIST=forever
+
+stop_wine() { WINEPREFIX=$VP_WINEPREFIX wineserver -k >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+
+# GoogleTest for the target, from the sources Debian ships; built once per build folder.
+gtest=$build/googletest
+if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    echo "Building GoogleTest for Windows"
+    cmake -S /usr/src/googletest -B "$build/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
+    cmake --build "$build/googletest-build" -j2 >/dev/null
+    cmake --install "$build/googletest-build" >/dev/null
+fi
+
+# The prefix must be ready before the build: test discovery runs the test programs.
+echo "Starting Wine in $VP_WINEPREFIX"
+"$wine_run" cmd /c exit
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DVP_BUILD_DESKTOP=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_BUILD_WIN32=ON \
+    -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
+cmake --build "$build" -j2
+
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 "$@"

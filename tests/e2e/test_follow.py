@@ -1,0 +1,94 @@
+"""End to end: with following on, the overlay's top-left corner sits 5 pixels right of the pointer
+and level with it, at the stored picture size plus the caption strip; with following off, or
+switched off while the program runs, the overlay stays where it is."""
+
+import time
+import unittest
+
+from e2e_extra import remove_settings
+from xharness import CAPTION_STRIP, SessionTestCase, wait_until, write_settings
+
+SETTINGS = {"firstime": 1, "followpointer": 1, "hideuntilclick": 0,
+            "noclick": 255, "onclick": 255, "width": 40, "height": 60}
+
+# The follow tick runs every 45 ms; a loaded 2-core machine gets a generous margin on top.
+FOLLOW_WAIT = 1.5
+# A stored "followpointer" is read by the 200 ms size refresh; this is several of them, with margin.
+REFRESH_SETTLE = 1.0
+# Long enough for many follow ticks: a window that follows would have moved by then.
+STILL_WAIT = 0.5
+
+
+class FollowCase(SessionTestCase):
+
+    def start_overlay(self, **settings):
+        self.program = self.start_program(settings={**SETTINGS, **settings})
+        return self.program.overlay(SETTINGS["width"], SETTINGS["height"])
+
+    def store(self, **values):
+        write_settings(self.program.config_home, self.program.exe_base, values, keep_others=True)
+
+    def expect_beside_pointer(self, window, x, y):
+        self.x.move_pointer(x, y)
+        want = (x + 5, y, SETTINGS["width"], SETTINGS["height"] + CAPTION_STRIP)
+        seen = {}
+
+        def beside():
+            seen["at"] = self.x.geometry(window)
+            return seen["at"] == want
+        wait_until(beside, timeout=FOLLOW_WAIT, interval=0.015,
+                   what=lambda: f"the overlay at {want} with the pointer at {x},{y}; "
+                                f"it is at {seen['at']}")
+
+    def expect_still(self, window, points):
+        before = self.x.geometry(window)
+        for x, y in points:
+            self.x.move_pointer(x, y)
+            time.sleep(STILL_WAIT)
+            self.assertEqual(self.x.geometry(window), before,
+                             f"the overlay moved with the pointer at {x},{y}")
+
+
+class FollowTest(FollowCase):
+
+    def test_overlay_sits_right_of_pointer_at_stored_size(self):
+        window = self.start_overlay()
+        for x, y in [(200, 150), (640, 512), (5, 900), (0, 0), (1200, 980), (30, 30)]:
+            with self.subTest(pointer=(x, y)):
+                self.expect_beside_pointer(window, x, y)
+
+    def test_overlay_sits_right_of_pointer_near_right_and_bottom_edges(self):
+        # The window may reach past the screen's edge: it is placed by the pointer, not kept inside.
+        window = self.start_overlay()
+        for x, y in [(1270, 1015), (1276, 600), (700, 1020), (1279, 1023)]:
+            with self.subTest(pointer=(x, y)):
+                self.expect_beside_pointer(window, x, y)
+
+    def test_following_off_at_start_leaves_overlay_in_place(self):
+        window = self.start_overlay(followpointer=0)
+        time.sleep(STILL_WAIT)  # past the start-up fill and the first size refreshes
+        self.expect_still(window, [(200, 150), (900, 700), (1270, 1015)])
+
+    def test_following_switched_off_while_running_stops_where_it_is(self):
+        window = self.start_overlay()
+        # 2 and a missing value count as off too; only at start-up would they be stored back as 1.
+        for value in (0, 2, None):
+            with self.subTest(followpointer=value):
+                self.expect_beside_pointer(window, 300, 250)
+                if value is None:
+                    remove_settings(self.program.config_home, self.program.exe_base,
+                                    ["followpointer"])
+                else:
+                    self.store(followpointer=value)
+                try:
+                    time.sleep(REFRESH_SETTLE)
+                    self.expect_still(window, [(900, 700), (100, 800)])
+                    self.assertEqual(self.x.geometry(window)[:2], (305, 250))
+                finally:
+                    self.store(followpointer=1)
+                # Back on, it catches up with the pointer again.
+                self.expect_beside_pointer(window, 500, 400)
+
+
+if __name__ == "__main__":
+    unittest.main()

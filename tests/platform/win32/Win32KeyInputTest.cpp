@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/KeyServices.h"
+#include "platform/win32/Win32KeyInput.h"
+
+// Under Wine with the null display driver: SendInput reaches the asynchronous key state, and the
+// key names are Windows' English ones.
+namespace vp {
+namespace {
+
+class Win32KeyServices : public ::testing::Test {
+protected:
+    Win32KeyInput input;
+    KeyServices keys{input};
+};
+
+// Presses with SendInput and releases again when it goes out of scope.
+class HeldInput {
+public:
+    explicit HeldInput(int code) : code_(code) { EXPECT_EQ(Send(false), 1u) << code_; }
+    ~HeldInput() {
+        if (!released_) Send(true);
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    void Release() {
+        EXPECT_EQ(Send(true), 1u) << code_;
+        released_ = true;
+    }
+
+private:
+    UINT Send(bool up) const {
+        INPUT in{};
+        switch (code_) {
+        case VK_LBUTTON:
+            in.type = INPUT_MOUSE;
+            in.mi.dwFlags = up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+            break;
+        case VK_RBUTTON:
+            in.type = INPUT_MOUSE;
+            in.mi.dwFlags = up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
+            break;
+        case VK_MBUTTON:
+            in.type = INPUT_MOUSE;
+            in.mi.dwFlags = up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
+            break;
+        default:
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = static_cast<WORD>(code_);
+            in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        }
+        return ::SendInput(1, &in, sizeof in);
+    }
+
+    int code_;
+    bool released_ = false;
+};
+
+TEST_F(Win32KeyServices, InputSentIsHeldUntilReleased) {
+    for (int code : {VK_CONTROL, VK_SHIFT, VK_MENU, int{'A'}, VK_F5, VK_LBUTTON, VK_RBUTTON,
+                     VK_MBUTTON}) {
+        ASSERT_FALSE(keys.KeyIsDown(code)) << code;
+        HeldInput held(code);
+        EXPECT_TRUE(keys.KeyIsDown(code)) << code;
+        EXPECT_FALSE(keys.KeyIsDown(code == 'A' ? 'B' : 'A')) << code;
+        held.Release();
+        EXPECT_FALSE(keys.KeyIsDown(code)) << code;
+    }
+}
+
+TEST_F(Win32KeyServices, WheelCodesNeverReadTheKeyState) {
+    for (int code : {KeyServices::kWheelUp, KeyServices::kWheelDown}) {
+        HeldInput held(code);  // a physical F23 or F24
+        EXPECT_TRUE(input.AsyncKeyDown(code)) << code;
+        EXPECT_FALSE(keys.KeyIsDown(code)) << code;
+    }
+}
+
+TEST_F(Win32KeyServices, ModifierCaptionsResolveWithTheSystemNames) {
+    EXPECT_EQ(keys.KeyCodeOfName("Ctrl"), VK_CONTROL);
+    EXPECT_EQ(keys.KeyCodeOfName("shift"), VK_SHIFT);
+    EXPECT_EQ(keys.KeyCodeOfName("Alt"), VK_MENU);
+}
+
+TEST_F(Win32KeyServices, SystemNamesComeFromTheScanCodeWithoutExtendedFlag) {
+    struct Case {
+        int code;
+        const char* name;
+    };
+    for (const auto& c : {Case{VK_TAB, "Tab"}, Case{VK_RETURN, "Enter"}, Case{'A', "A"},
+                          Case{'1', "1"}, Case{VK_F1, "F1"}, Case{VK_NUMPAD0, "Num 0"},
+                          Case{VK_SCROLL, "Scroll Lock"},
+                          // with the extended flag these would be "Right Ctrl" and "Right Alt"
+                          Case{VK_RCONTROL, "Ctrl"}, Case{VK_RMENU, "Alt"},
+                          Case{0, ""}, Case{255, ""}})
+        EXPECT_EQ(input.SystemKeyName(c.code), c.name) << c.code;
+}
+
+TEST_F(Win32KeyServices, FixedNamesOverrideTheSystems) {
+    struct Case {
+        int code;
+        const char* system;
+        const char* fixed;
+    };
+    for (const auto& c : {Case{VK_PRIOR, "Num 9", "Page up"}, Case{VK_DELETE, "Num Del", "Delete"},
+                          Case{VK_NUMLOCK, "Pause", "Num Lock"}, Case{VK_OEM_COMMA, ",", "<"}}) {
+        EXPECT_EQ(input.SystemKeyName(c.code), c.system) << c.code;
+        EXPECT_EQ(keys.KeyNameOfCode(c.code), c.fixed) << c.code;
+    }
+    // The search passes over codes whose fixed name hides the system's.
+    EXPECT_EQ(keys.KeyCodeOfName("Num 9"), VK_NUMPAD9);
+    EXPECT_EQ(keys.KeyCodeOfName("num del"), VK_DECIMAL);
+    EXPECT_EQ(keys.KeyCodeOfName(","), KeyServices::kNoKey);
+}
+
+TEST_F(Win32KeyServices, FirstPressedKeyReadsThisThreadsKeyTable) {
+    std::array<std::uint8_t, 256> table{};
+    table[VK_CAPITAL] = 0x01;  // toggled, not held
+    table['Q'] = 0x80;
+    table[VK_F5] = 0x81;
+    ASSERT_TRUE(::SetKeyboardState(table.data()));
+    EXPECT_EQ(keys.FirstPressedKey(0), 'Q');
+    EXPECT_EQ(keys.FirstPressedKey('Q' + 1), VK_F5);
+    EXPECT_EQ(keys.FirstPressedKey(VK_F5 + 1), KeyServices::kNoKey);
+    table = {};
+    ::SetKeyboardState(table.data());
+    EXPECT_EQ(keys.FirstPressedKey(0), KeyServices::kNoKey);
+}
+
+}  // namespace
+}  // namespace vp
