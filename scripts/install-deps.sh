@@ -11,6 +11,8 @@ packages=(
     fonts-dejavu-core
     # a session bus with the accessibility bus, to read the program's dialogs in the end-to-end tests
     dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin
+    # a tray host for the tray icon, and a launcher that starts the installed menu entry
+    trayer dex
 )
 
 missing=()

@@ -106,6 +106,8 @@ void TForm1View::Sync() {
     // Qt queues property changes such as the opacity on its X connection and sends them only when
     // something else stirs the connection: a quiet tick must not leave them waiting.
     if (changed && XConnection()) x11::Flush(XConnection());
+    if (!form_.leftmouse.IsLit() && !form_.middlemouse.IsLit() && !form_.rightmouse.IsLit())
+        beforePress_ = CurrentLayers();
 }
 
 void TForm1View::paintEvent(QPaintEvent*) {
@@ -140,11 +142,17 @@ void TForm1View::MarkAsDock() {
     if (xcb_connection_t* c = XConnection()) x11::SkipTaskbar(c, static_cast<std::uint32_t>(winId()));
 }
 
-const Control* TForm1View::ControlAt(QPoint p) const {
-    const auto& stack = form_.Stack();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        const Control* c = *it;
-        if (c->Visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p)) return c;
+TForm1View::Layers TForm1View::CurrentLayers() const {
+    Layers layers;
+    layers.reserve(form_.Stack().size());
+    for (const Control* c : form_.Stack()) layers.push_back({c, c->Visible});
+    return layers;
+}
+
+const Control* TForm1View::ControlAt(const Layers& layers, QPoint p) {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const Control* c = it->control;
+        if (it->visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p)) return c;
     }
     return nullptr;
 }
@@ -155,7 +163,7 @@ QPoint TForm1View::InImage1(QPointF global) const {
 }
 
 void TForm1View::mousePressEvent(QMouseEvent* e) {
-    if (!captured_) captured_ = ControlAt(e->position().toPoint());
+    if (!captured_) captured_ = ControlAt(beforePress_, e->position().toPoint());
     if (captured_ != &form_.Image1()) return;
     const QPoint p = InImage1(e->globalPosition());
     const ShiftState shift = ShiftOf(*e);
@@ -185,7 +193,7 @@ bool TForm1View::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const Image& image1 = form_.Image1();
-        if (ControlAt(help->pos()) == &image1 && image1.ShowHint && !image1.Hint.empty())
+        if (ControlAt(CurrentLayers(), help->pos()) == &image1 && image1.ShowHint && !image1.Hint.empty())
             QToolTip::showText(help->globalPos(), QString::fromStdString(image1.Hint).replace("\r\n", "\n"), this);
         else
             QToolTip::hideText();

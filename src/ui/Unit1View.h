@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "FormRenderer.h"
 #include "core/Application.h"
@@ -28,13 +29,23 @@ protected:
 
 private:
     void MarkAsDock();
+    struct Layer {
+        const Control* control;
+        bool visible;
+    };
+    using Layers = std::vector<Layer>;
+    Layers CurrentLayers() const;
     // The topmost visible control under a point of the window, or null.
-    const Control* ControlAt(QPoint local) const;
+    static const Control* ControlAt(const Layers& layers, QPoint local);
     // A point on the screen in the idle picture's coordinates, from the model's window position.
     QPoint InImage1(QPointF global) const;
 
     // The control a button was pressed on keeps the mouse until every button is up.
     const Control* captured_ = nullptr;
+    // The pictures as they lay before any mouse button was held. A press is judged against these:
+    // the click display may already have raised the pressed-button picture when Qt delivers the
+    // press, since the tick asks the X server on a connection of its own.
+    Layers beforePress_;
 
     Application& app_;
     TForm1& form_;

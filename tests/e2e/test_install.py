@@ -1,0 +1,114 @@
+"""End to end: the installed program started from its menu entry the way a launcher starts it
+(dex, which honours the entry's working directory) finds its pictures, wherever the launcher
+itself runs. The prefix has a blank in it, so the entry's command must be quoted right."""
+
+import os
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+from xharness import (CAPTION_STRIP, TITLE, Program, SessionTestCase, program_path, read_png,
+                      visible_mismatches, wait_until)
+
+SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
+            "noclick": 255, "onclick": 255, "width": 32, "height": 48}
+
+
+def build_dir():
+    """The build folder to install from: VP_BUILD_DIR, else the folder of the executable."""
+    folder = os.environ.get("VP_BUILD_DIR") or os.path.dirname(program_path())
+    if not os.path.exists(os.path.join(folder, "CMakeCache.txt")):
+        raise RuntimeError(f"not a CMake build folder: {folder} (set VP_BUILD_DIR)")
+    return folder
+
+
+def desktop_entry(path):
+    entry = {}
+    with open(path) as f:
+        for line in f:
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep:
+                entry[key.strip()] = value
+    return entry
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise AssertionError(f"{path} is no PNG file")
+    return struct.unpack(">II", head[16:24])
+
+
+def child_pid(pid):
+    """The first child of a process, or None (yet)."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            kids = f.read().split()
+    except FileNotFoundError:
+        return None
+    return int(kids[0]) if kids else None
+
+
+class InstallTest(SessionTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.prefix = os.path.join(cls.x.tmp, "Veltrane Pro")
+            subprocess.run(["cmake", "--install", build_dir(), "--prefix", cls.prefix],
+                           check=True, capture_output=True, text=True, timeout=300)
+        except BaseException:
+            cls.x.stop()
+            raise
+
+    def test_menu_entry_starts_the_overlay_with_its_pictures(self):
+        entry_path = os.path.join(self.prefix, "share", "applications", "veltranepro.desktop")
+        entry = desktop_entry(entry_path)
+        self.assertEqual(entry.get("Type"), "Application")
+        folder = entry.get("Path")
+        self.assertEqual(folder, os.path.join(self.prefix, "share", "veltranepro"))
+        icon = os.path.join(self.prefix, "share", "icons", "hicolor", "16x16", "apps",
+                            entry.get("Icon", "?") + ".png")
+        self.assertEqual(png_size(icon), (16, 16))
+
+        # The launcher runs in a folder of its own, with no img/ in it.
+        elsewhere = tempfile.mkdtemp(prefix="launcher-", dir=self.x.tmp)
+        installed = os.path.join(self.prefix, "bin", "VeltranePro")
+        program = Program(self.x, exe=installed, cwd=elsewhere, settings=SETTINGS)
+        self.addCleanup(program.stop)
+        with open(program.log_path, "ab") as log:
+            program.proc = self.x.popen(["dex", "--wait", entry_path], env=program.env,
+                                        cwd=elsewhere, stdout=log, stderr=subprocess.STDOUT)
+        pid = wait_until(lambda: child_pid(program.proc.pid), timeout=15,
+                         what="dex to start the program")
+        self.assertEqual(os.path.realpath(f"/proc/{pid}/exe"), os.path.realpath(installed))
+        self.assertEqual(os.readlink(f"/proc/{pid}/cwd"), folder, "the launcher ignored Path")
+
+        # A missing picture would bring up the error box, titled after the executable, first.
+        def window(title):
+            return self.x.find_windows(name="^" + title + "$", pid=pid)
+
+        def overlay_or_box():
+            if window("VeltranePro"):
+                return "box"
+            found = window(TITLE)
+            if found and self.x.geometry(found[0])[2:] == (32, 48 + CAPTION_STRIP):
+                return found[0]
+            return None
+        overlay = wait_until(overlay_or_box, timeout=15, what="the overlay or an error box")
+        self.assertNotEqual(overlay, "box", "the error box came up:\n" + program.log())
+
+        idle = read_png(os.path.join(folder, "img", "mouse-empty.png"))
+        wait_until(lambda: not visible_mismatches(self.x.screenshot(),
+                                                  *self.x.geometry(overlay)[:2], idle),
+                   timeout=5, interval=0.05, what="the overlay to show the idle picture")
+        time.sleep(0.5)  # the start-up task runs 100 ms after start
+        self.assertEqual(window("VeltranePro"), [], "an error box came up after start")
+
+
+if __name__ == "__main__":
+    unittest.main()
