@@ -39,6 +39,11 @@ public:
     // Runs when the window is closed (by its close button or Close()); hiding is the default action.
     std::function<void()> OnClose;
 
+    // A stored opacity reaches the window through its low 8 bits: 256 is 0, -1 is 255.
+    static std::uint8_t AlphaOf(std::int32_t stored) {
+        return static_cast<std::uint8_t>(static_cast<std::uint32_t>(stored) & 0xFFu);
+    }
+
     void Show() { Visible = true; }
     void Close() {
         if (OnClose) OnClose();

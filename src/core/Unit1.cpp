@@ -147,7 +147,7 @@ void TForm1::Timer1Timer() {
         opacity = 1;  // nearly invisible, yet still on screen; no store read
     else
         opacity = app_.Svc().store.RegReadInt(SettingsKey(), anyLit ? "onclick" : "noclick");
-    AlphaBlendValue = static_cast<std::uint8_t>(static_cast<std::uint32_t>(opacity) & 0xFFu);
+    AlphaBlendValue = AlphaOf(opacity);
 
     for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
         if (kStateRows[r].Matches(state)) SelectImage(kStateRows[r].image);

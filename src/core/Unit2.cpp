@@ -116,7 +116,7 @@ void TForm2::StartupFillStep7() {
 
 void TForm2::PreviewOpacity() {
     const std::int32_t opacity = Read(CheckBox1.Checked() ? "noclick" : "onclick");
-    app_.Form1().AlphaBlendValue = static_cast<std::uint8_t>(static_cast<std::uint32_t>(opacity) & 0xFFu);
+    app_.Form1().AlphaBlendValue = Form::AlphaOf(opacity);
 }
 
 void TForm2::ScrollBar1Change() {
@@ -141,50 +141,31 @@ void TForm2::ScrollBar4Change() {
     Edit4.Text = std::to_string(ScrollBar4.Position());
 }
 
+void TForm2::StoreFromEdit(Edit& edit, ScrollBar& bar, const char* name, std::int32_t min, std::int32_t max,
+                           std::int32_t fallback) {
+    const std::int32_t value = StrToInt(edit.Text);
+    if (value >= min && value <= max) {
+        Write(name, value);
+        bar.SetPosition(value);
+    } else {
+        Write(name, fallback);
+        bar.SetPosition(fallback);
+        edit.Text = std::to_string(fallback);
+    }
+}
+
 // A number out of range is no error: the fallback is stored and shown instead. Text that is no
 // number raises and ends the click there, keeping what was stored before.
 void TForm2::Button1Click() {
-    const std::int32_t noclick = StrToInt(Edit1.Text);
-    if (noclick >= 0 && noclick <= 255) {
-        Write("noclick", noclick);
-        ScrollBar1.SetPosition(noclick);
-    } else {
-        Write("noclick", 100);
-        ScrollBar1.SetPosition(100);
-        Edit1.Text = "100";
-    }
-    const std::int32_t onclick = StrToInt(Edit2.Text);
-    if (onclick >= 0 && onclick <= 255) {
-        Write("onclick", onclick);
-        ScrollBar2.SetPosition(onclick);
-    } else {
-        Write("onclick", 100);
-        ScrollBar2.SetPosition(100);
-        Edit2.Text = "100";
-    }
+    StoreFromEdit(Edit1, ScrollBar1, "noclick", 0, 255, 100);
+    StoreFromEdit(Edit2, ScrollBar2, "onclick", 0, 255, 100);
     PreviewOpacity();
 }
 
 // No preview and no resize: the overlay's size refresh applies the stored size.
 void TForm2::Button2Click() {
-    const std::int32_t width = StrToInt(Edit3.Text);
-    if (width >= 10 && width <= 700) {
-        Write("width", width);
-        ScrollBar3.SetPosition(width);
-    } else {
-        Write("width", 32);
-        ScrollBar3.SetPosition(32);
-        Edit3.Text = "32";
-    }
-    const std::int32_t height = StrToInt(Edit4.Text);
-    if (height >= 10 && height <= 700) {
-        Write("Height", height);
-        ScrollBar4.SetPosition(height);
-    } else {
-        Write("Height", 64);
-        ScrollBar4.SetPosition(64);
-        Edit4.Text = "64";
-    }
+    StoreFromEdit(Edit3, ScrollBar3, "width", 10, 700, 32);
+    StoreFromEdit(Edit4, ScrollBar4, "Height", 10, 700, 64);
 }
 
 void TForm2::CheckBox1Change() {

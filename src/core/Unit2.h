@@ -81,6 +81,10 @@ private:
     void Place(Control& control, Control* container, int left, int top, int width, int height);
     std::int32_t Read(const char* name);
     void Write(const char* name, std::int32_t value);
+    // Stores the edit box's number when it lies in the range, else the fallback (shown in the box
+    // too), and moves the bar to what was stored. Text that is no number raises.
+    void StoreFromEdit(Edit& edit, ScrollBar& bar, const char* name, std::int32_t min, std::int32_t max,
+                       std::int32_t fallback);
 
     Application& app_;
     std::vector<Placement> controls_;
