@@ -180,9 +180,6 @@ void TForm1::Timer4Timer() {
     }
 }
 
-}  // namespace vp
-
-namespace vp {
 
 void TForm1::MenuItem1Click() {
     app_.Form2().Show();
@@ -210,9 +207,6 @@ void TForm1::Image1MouseMove(ShiftState shift, int x, int y) {
     Top = Top + y - DragOriginY;
 }
 
-}  // namespace vp
-
-namespace vp {
 
 bool TForm1::AnyWatchedLit() const {
     return leftmouse.IsLit() || middlemouse.IsLit() || rightmouse.IsLit() || ctrl.IsLit() || shift.IsLit() ||
