@@ -83,9 +83,14 @@ class InstallTest(SessionTestCase):
         with open(program.log_path, "ab") as log:
             program.proc = self.x.popen(["dex", "--wait", entry_path], env=program.env,
                                         cwd=elsewhere, stdout=log, stderr=subprocess.STDOUT)
-        pid = wait_until(lambda: child_pid(program.proc.pid), timeout=15,
-                         what="dex to start the program")
-        self.assertEqual(os.path.realpath(f"/proc/{pid}/exe"), os.path.realpath(installed))
+        def started():
+            # dex forks before it execs: until then its child is still the launcher itself.
+            pid = child_pid(program.proc.pid)
+            try:
+                return pid if pid and os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(installed) else None
+            except OSError:
+                return None
+        pid = wait_until(started, timeout=15, what="dex to start the installed program")
         self.assertEqual(os.readlink(f"/proc/{pid}/cwd"), folder, "the launcher ignored Path")
 
         # A missing picture would bring up the error box, titled after the executable, first.
