@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12 (run as root). Quiet when all is there.
+# Installs what building and testing need on Debian 12 (run as root), or the Debian packages named
+# as arguments. Quiet when all is there.
 set -euo pipefail
 
-packages=(
+packages=("$@")
+((${#packages[@]})) || packages=(
     cmake g++ make pkg-config python3
     qt6-base-dev libgl-dev
     libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxkbcommon-dev libxkbcommon-x11-dev

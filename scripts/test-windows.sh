@@ -10,18 +10,7 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
 packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh "${packages[@]}"; else sudo bash scripts/install-deps.sh "${packages[@]}"; fi
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 wine_run=$root/tests/platform/win32/wine-run.sh
