@@ -24,8 +24,6 @@ public:
     // Nothing in the program records wheel movement; kept for the services' contract.
     int PendingWheel = 0;
 
-    IKeyInput& Input() { return input_; }
-
     // The fixed name of a code, or null when the system names it.
     static const char* FixedName(int code);
     static bool SameNameIgnoringAsciiCase(const std::string& a, const std::string& b);

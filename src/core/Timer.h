@@ -31,11 +31,6 @@ public:
         enabled_ = enabled;
         Notify();
     }
-    void SetInterval(int ms) {
-        if (ms == interval_) return;
-        interval_ = ms;
-        Notify();
-    }
 
     void AttachHost(ITimerHost* host) {
         host_ = host;
