@@ -7,7 +7,7 @@
 
 #include "FakePlatform.h"
 #include "core/Application.h"
-#include "core/Unit1.h"
+#include "core/OverlayWindow.h"
 #include "platform/posix/FileSettingsStore.h"
 #include "platform/x11/X11KeyInput.h"
 
@@ -23,9 +23,9 @@ struct RealTick {
     vp::Application app{vp::Services{store, input, pictures, errorBox, opener, process, vp::PlatformRules{}, "", {}}};
 
     RealTick() {
-        app.CreateForms();
-        store.RegWriteInt(app.Form1().SettingsKey(), "noclick", 200);
-        store.RegWriteInt(app.Form1().SettingsKey(), "onclick", 100);
+        app.Create();
+        store.WriteInt(app.Overlay().settingsKey(), "noclick", 200);
+        store.WriteInt(app.Overlay().settingsKey(), "onclick", 100);
     }
     void Run(vp::Timer& timer, benchmark::State& state) {
         const auto before = input.RoundTrips();
@@ -37,27 +37,27 @@ struct RealTick {
 
 void ClickTick(benchmark::State& state) {
     RealTick t;
-    t.Run(t.app.Form1().Timer1, state);
+    t.Run(t.app.Overlay().clickTimer, state);
 }
 BENCHMARK(ClickTick);
 
 void CaptionTickWhileCtrlHeld(benchmark::State& state) {
     RealTick t;
     std::system("xdotool keydown ctrl keydown F5");
-    t.app.Tick(t.app.Form1().Timer1);  // lights the watched panels
-    t.Run(t.app.Form1().Timer5, state);
+    t.app.Tick(t.app.Overlay().clickTimer);  // lights the watched panels
+    t.Run(t.app.Overlay().captionTimer, state);
     std::system("xdotool keyup F5 keyup ctrl");
-    if (t.app.Form1().Label5.Caption != "F5") state.SkipWithError("caption did not name F5");
+    if (t.app.Overlay().keyCaption.Caption != "F5") state.SkipWithError("caption did not name F5");
 }
 BENCHMARK(CaptionTickWhileCtrlHeld);
 
 void CaptionTickCharacterScan(benchmark::State& state) {
     RealTick t;
     std::system("xdotool keydown ctrl keydown a");
-    t.app.Tick(t.app.Form1().Timer1);
-    t.Run(t.app.Form1().Timer5, state);
+    t.app.Tick(t.app.Overlay().clickTimer);
+    t.Run(t.app.Overlay().captionTimer, state);
     std::system("xdotool keyup a keyup ctrl");
-    if (t.app.Form1().Label5.Caption != "a") state.SkipWithError("caption did not name a");
+    if (t.app.Overlay().keyCaption.Caption != "a") state.SkipWithError("caption did not name a");
 }
 BENCHMARK(CaptionTickCharacterScan);
 

@@ -4,33 +4,35 @@
 
 #include "ErrorReport.h"
 #include "ExeBaseName.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
 
 namespace vp {
 
 Application::Application(Services services)
     : services_(std::move(services)),
       keys_(services_.input),
-      title_(ExeBaseNameOf(services_.process.ExecutablePath(), services_.rules)) {}
+      title_(ExeBaseNameOf(services_.process.ExecutablePath(), services_.rules)),
+      overlay_(*this),
+      settings_(*this) {}
 
-Application::~Application() = default;
-
-void Application::CreateForms() {
-    form1_ = std::make_unique<TForm1>(*this);
-    Dispatch([this] { form1_->FormCreate(); });
+void Application::Create() {
+    Dispatch([this] { overlay_.OnCreate(); });
     // The toolkit sizes auto-sized images only once the creation handler has returned.
-    form1_->Image37().ApplyAutoSize();
-    form2_ = std::make_unique<TForm2>(*this);
-    form3_ = std::make_unique<TForm3>();
+    overlay_.DefaultImage().ApplyAutoSize();
 }
 
 void Application::Run(ITimerHost& host) {
-    form1_->Show();
-    for (Timer* t : {&form1_->Timer1, &form1_->Timer2, &form1_->Timer3, &form1_->Timer4, &form1_->Timer5})
-        t->AttachHost(&host);
+    overlay_.Show();
+    for (Timer* t : Timers()) t->AttachHost(&host);
     if (OnDispatched) OnDispatched();
+}
+
+void Application::DetachTimers() {
+    for (Timer* t : Timers()) t->AttachHost(nullptr);
+}
+
+std::array<Timer*, 5> Application::Timers() {
+    return {&overlay_.clickTimer, &overlay_.followTimer, &overlay_.startupTimer, &overlay_.sizeTimer,
+            &overlay_.captionTimer};
 }
 
 bool Application::Dispatch(const std::function<void()>& handler) {
@@ -63,9 +65,9 @@ void Application::Tick(Timer& timer) {
     Dispatch(timer.OnTimer);
 }
 
-bool Application::HideUntilClick() const { return form2_ && form2_->CheckBox2.Checked(); }
+bool Application::HideUntilClick() const { return settings_.hideUntilClickCheck.Checked(); }
 
-bool Application::SettingsVisible() const { return form2_ && form2_->Visible; }
+bool Application::SettingsVisible() const { return settings_.Visible; }
 
 void Application::Terminate() {
     if (terminated_) return;

@@ -1,18 +1,18 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "AboutWindow.h"
 #include "KeyServices.h"
+#include "OverlayWindow.h"
 #include "Services.h"
+#include "SettingsWindow.h"
 #include "Timer.h"
 
 namespace vp {
-
-class TForm1;
-class TForm2;
-class TForm3;
 
 // Owns the three windows and runs every handler and tick through one guard that plays the
 // application's top-level error handler: what a handler raises ends that handler and is shown in
@@ -20,23 +20,24 @@ class TForm3;
 class Application {
 public:
     explicit Application(Services services);
-    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Creates the overlay (running its creation handler), then the Settings and About windows.
-    void CreateForms();
-    // Shows the main window and hands the timers to the host: no tick comes before this.
+    // Runs the overlay's creation handler (pictures, the executable's name, the stored size).
+    void Create();
+    // Shows the main window and hands the timers to the host: no tick comes before this. The host
+    // must stay until DetachTimers() or the end of the application.
     void Run(ITimerHost& host);
+    void DetachTimers();
+    std::array<Timer*, 5> Timers();
 
     // Runs one handler under the guard. Returns false when it raised.
     bool Dispatch(const std::function<void()>& handler);
     void Tick(Timer& timer);
 
-    TForm1& Form1() { return *form1_; }
-    TForm2& Form2() { return *form2_; }
-    TForm3& Form3() { return *form3_; }
-    bool FormsCreated() const { return form3_ != nullptr; }
+    OverlayWindow& Overlay() { return overlay_; }
+    SettingsWindow& Settings() { return settings_; }
+    AboutWindow& About() { return about_; }
 
     Services& Svc() { return services_; }
     KeyServices& Keys() { return keys_; }
@@ -59,9 +60,10 @@ private:
     Services services_;
     KeyServices keys_;
     std::string title_;
-    std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<TForm2> form2_;
-    std::unique_ptr<TForm3> form3_;
+    // Built in this order, so each window may rely on the ones before it.
+    OverlayWindow overlay_;
+    SettingsWindow settings_;
+    AboutWindow about_;
     bool terminated_ = false;
     bool errorBoxShown_ = false;
 };

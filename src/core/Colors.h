@@ -8,7 +8,6 @@ namespace vp {
 using TColor = std::uint32_t;
 
 inline constexpr TColor kKeyColor = 0xFEFFFF;     // red 255, green 255, blue 254
-inline constexpr TColor kLitColor = 255;          // pure red
 inline constexpr TColor clBtnFace = 0x8000000F;   // system colour: button face
 inline constexpr TColor clNone = 0x1FFFFFFF;      // no colour of its own: the parent shows through
 inline constexpr TColor clWhite = 0xFFFFFF;

@@ -60,7 +60,7 @@ bool OnMouseEdge(int x, int y) {
            (!InMouse(x - 1, y) || !InMouse(x + 1, y) || !InMouse(x, y - 1) || !InMouse(x, y + 1));
 }
 
-std::uint32_t MousePixel(int x, int y, const InputState& held) {
+std::uint32_t MousePixel(int x, int y, const HeldInputs& held) {
     if (OnMouseEdge(x, y) || y == kButtonLine)
         return kPictureBlack;
     if (y > kButtonLine)
@@ -68,7 +68,7 @@ std::uint32_t MousePixel(int x, int y, const InputState& held) {
     if (x == kWheelLeft || x == kWheelRight)
         return kPictureBlack;
     const Input part = x < kWheelLeft ? kLeft : x > kWheelRight ? kRight : kMiddle;
-    return held[part] ? kPictureHeld : kPictureWhite;
+    return held.held[part] ? kPictureHeld : kPictureWhite;
 }
 
 void DrawBox(Picture& p, int box, bool held) {
@@ -88,7 +88,7 @@ void DrawBox(Picture& p, int box, bool held) {
 
 }  // namespace
 
-PicturePtr DrawMousePicture(const InputState& held, std::uint32_t surroundArgb) {
+PicturePtr DrawMousePicture(const HeldInputs& held, std::uint32_t surroundArgb) {
     auto p = std::make_shared<Picture>();
     p->width = kW;
     p->height = kH;
@@ -98,7 +98,7 @@ PicturePtr DrawMousePicture(const InputState& held, std::uint32_t surroundArgb) 
             if (InMouse(x, y))
                 p->argb[y * kW + x] = MousePixel(x, y, held);
     for (int box = 0; box < static_cast<int>(kBoxLeft.size()); ++box)
-        DrawBox(*p, box, held[kBoxInput[box]]);
+        DrawBox(*p, box, held.held[kBoxInput[box]]);
     return p;
 }
 
@@ -109,7 +109,7 @@ PicturePtr DesignerPicture(int image) {
 }
 
 PicturePtr DefaultPicture() {
-    return DrawMousePicture(InputState{}, ArgbOf(kKeyColor));
+    return DrawMousePicture(HeldInputs{}, ArgbOf(kKeyColor));
 }
 
 }  // namespace vp

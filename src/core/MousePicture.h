@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kPictureWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kPictureHeld = 0xFF808080u;
 
 // The mouse with the held inputs greyed, on a surround of the given colour (0xAARRGGBB).
-PicturePtr DrawMousePicture(const InputState& held, std::uint32_t surroundArgb);
+PicturePtr DrawMousePicture(const HeldInputs& held, std::uint32_t surroundArgb);
 
 // The built-in stand-in for state image n (1..36) until its file is loaded: that image's state on a
 // white surround. Null for any other n.

@@ -5,17 +5,13 @@
 
 namespace vp {
 
-// A hidden panel serves as an indicator: its caption names a key, its colour is the key's lit state.
+// A bevelled container for other controls.
 class Panel : public Control {
 public:
-    Panel(std::string name, std::string caption) : Control(std::move(name)), Caption(std::move(caption)) {
-        Visible = false;
-    }
+    Panel(std::string name, std::string caption) : Control(std::move(name)), Caption(std::move(caption)) {}
 
     std::string Caption;
     TColor Color = clBtnFace;
-
-    bool IsLit() const { return Color == kLitColor; }
 };
 
 }  // namespace vp

@@ -14,10 +14,10 @@ public:
     virtual ~ISettingsStore() = default;
 
     // Never raises and never creates anything: a missing or unreadable value gives kFailure.
-    virtual std::int32_t RegReadInt(const std::string& keyPath, const std::string& valueName) = 0;
+    virtual std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) = 0;
 
     // Creates the key if needed. Raises std::runtime_error when the value cannot be stored.
-    virtual void RegWriteInt(const std::string& keyPath, const std::string& valueName,
+    virtual void WriteInt(const std::string& keyPath, const std::string& valueName,
                              std::int32_t value) = 0;
 };
 

@@ -3,12 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "HeldInputs.h"
+
 namespace vp {
-
-// The six watched inputs, in sampling order.
-enum Input { kLeft, kMiddle, kRight, kCtrl, kShift, kAlt, kInputCount };
-
-using InputState = std::array<bool, kInputCount>;
 
 // One row of the state table: a condition on the inputs (1 lit, 0 unlit, -1 not tested) and the
 // image it selects (1..36) with that image's picture file, as "img\name.png".
@@ -18,9 +15,9 @@ struct StateRow {
     int image;
     std::string_view file;
 
-    bool Matches(const InputState& s) const {
+    bool Matches(const HeldInputs& s) const {
         for (int i = 0; i < kInputCount; ++i)
-            if (condition[i] >= 0 && (condition[i] == 1) != s[i]) return false;
+            if (condition[i] >= 0 && (condition[i] == 1) != s.held[i]) return false;
         return true;
     }
 };
@@ -73,11 +70,11 @@ constexpr std::string_view StateImageFile(int image) {
 }
 
 // The inputs that image n (1..36) shows as held: the row's lit conditions.
-constexpr InputState StateImageInputs(int image) {
-    InputState s{};
+constexpr HeldInputs StateImageInputs(int image) {
+    HeldInputs s{};
     for (const auto& row : kStateRows)
         if (row.image == image)
-            for (int i = 0; i < kInputCount; ++i) s[i] = row.condition[i] == 1;
+            for (int i = 0; i < kInputCount; ++i) s.held[i] = row.condition[i] == 1;
     return s;
 }
 

@@ -14,6 +14,10 @@ namespace vp::ui {
 class QtTimerHost : public ITimerHost {
 public:
     explicit QtTimerHost(Application& app) : app_(app) {}
+    // The model's timers must not keep pointing at a host that is gone.
+    ~QtTimerHost() override { app_.DetachTimers(); }
+    QtTimerHost(const QtTimerHost&) = delete;
+    QtTimerHost& operator=(const QtTimerHost&) = delete;
     void TimerChanged(Timer& timer) override;
 
 private:

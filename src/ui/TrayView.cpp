@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "core/Unit1.h"
+#include "core/OverlayWindow.h"
 
 namespace vp::ui {
 
@@ -19,20 +19,20 @@ QIcon IconOf(const PicturePtr& picture) {
 }  // namespace
 
 TrayView::TrayView(Application& app) : app_(app) {
-    TForm1& form = app.Form1();
-    for (MenuItem* item : {&form.MenuItem1, &form.MenuItem2, &form.MenuItem3, &form.MenuItem4}) {
+    OverlayWindow& form = app.Overlay();
+    for (MenuItem* item : {&form.settingsItem, &form.aboutItem, &form.homepageItem, &form.quitItem}) {
         QAction* action = menu_.addAction(QString::fromStdString(item->Caption));
         action->setVisible(item->Visible);
         action->setEnabled(item->Enabled);
         QObject::connect(action, &QAction::triggered, [this, item] { app_.Dispatch([item] { item->Click(); }); });
     }
-    icon_.setIcon(IconOf(form.TrayIcon1.Icon));
-    icon_.setToolTip(QString::fromStdString(form.TrayIcon1.Hint));
+    icon_.setIcon(IconOf(form.trayIcon.Icon));
+    icon_.setToolTip(QString::fromStdString(form.trayIcon.Hint));
     icon_.setContextMenu(&menu_);
 }
 
 void TrayView::Sync() {
-    const bool visible = app_.Form1().TrayIcon1.Visible;
+    const bool visible = app_.Overlay().trayIcon.Visible;
     if (visible == visible_) return;
     visible_ = visible;
     icon_.setVisible(visible);

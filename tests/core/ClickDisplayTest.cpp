@@ -49,16 +49,16 @@ TEST_F(ClickDisplay, AllSixtyFourCombinationsPutTheRightPictureOnTop) {
         if (a) h.input.Hold({VK_MENU});
         h.clock.Advance(50);
         EXPECT_EQ(h.TopImage(), ExpectedTop(l, m, r, c, s, a)) << "inputs " << bits;
-        EXPECT_EQ(h.Form1().AlphaBlendValue, bits ? 90 : 200) << "inputs " << bits;
+        EXPECT_EQ(h.Overlay().AlphaBlendValue, bits ? 90 : 200) << "inputs " << bits;
     }
 }
 
-TEST_F(ClickDisplay, PanelsHoldTheLatestSampleAndEitherSideOfAModifierCounts) {
+TEST_F(ClickDisplay, HeldInputsAreTheLatestSampleAndEitherSideOfAModifierCounts) {
     h.input.names[160] = "Shift";
     Press({VK_LBUTTON, VK_MENU});
-    EXPECT_TRUE(h.Form1().leftmouse.IsLit());
-    EXPECT_TRUE(h.Form1().alt.IsLit());
-    EXPECT_EQ(h.Form1().ctrl.Color, clBtnFace);
+    EXPECT_TRUE(h.Overlay().held[kLeft]);
+    EXPECT_TRUE(h.Overlay().held[kAlt]);
+    EXPECT_FALSE(h.Overlay().held[kCtrl]);
     EXPECT_EQ(h.TopImage(), 14);
 }
 
@@ -67,12 +67,12 @@ TEST_F(ClickDisplay, AfterReleaseTheIdlePictureIsOnTopWithEarlierOnesStillBeneat
     EXPECT_EQ(h.TopImage(), 16);
     Press({});
     EXPECT_EQ(h.TopImage(), 1);
-    EXPECT_TRUE(h.Form1().ImageN(2).Visible);
-    EXPECT_TRUE(h.Form1().ImageN(16).Visible);
-    EXPECT_FALSE(h.Form1().ImageN(3).Visible);
+    EXPECT_TRUE(h.Overlay().StateImage(2).Visible);
+    EXPECT_TRUE(h.Overlay().StateImage(16).Visible);
+    EXPECT_FALSE(h.Overlay().StateImage(3).Visible);
     // Stacking: idle on top, then the combination picture, then the button picture.
-    const auto& stack = h.Form1().Stack();
-    auto pos = [&](int n) { return std::find(stack.begin(), stack.end(), &h.Form1().ImageN(n)) - stack.begin(); };
+    const auto& stack = h.Overlay().Stack();
+    auto pos = [&](int n) { return std::find(stack.begin(), stack.end(), &h.Overlay().StateImage(n)) - stack.begin(); };
     EXPECT_GT(pos(1), pos(16));
     EXPECT_GT(pos(16), pos(2));
 }
@@ -99,10 +99,10 @@ TEST(ClickDisplayOpacity, OnlyTheLowEightBitsOfTheStoredValueReachTheWindow) {
         h.store.Set(CoreHarness::kKey, "noclick", c.stored);
         h.store.Set(CoreHarness::kKey, "onclick", c.stored);
         h.clock.Advance(50);
-        EXPECT_EQ(h.Form1().AlphaBlendValue, c.shown) << "idle, stored " << c.stored;
+        EXPECT_EQ(h.Overlay().AlphaBlendValue, c.shown) << "idle, stored " << c.stored;
         h.input.Hold({VK_SHIFT});
         h.clock.Advance(50);
-        EXPECT_EQ(h.Form1().AlphaBlendValue, c.shown) << "pressed, stored " << c.stored;
+        EXPECT_EQ(h.Overlay().AlphaBlendValue, c.shown) << "pressed, stored " << c.stored;
     }
 }
 
@@ -112,10 +112,10 @@ TEST(ClickDisplayOpacity, AFailingStoreGivesTheFailureValuesLowBitsAndIsReadAgai
     h.Start();
     h.store.failReads = true;
     h.clock.Advance(50);
-    EXPECT_EQ(h.Form1().AlphaBlendValue, 99999 & 0xFF);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 99999 & 0xFF);
     h.store.failReads = false;
     h.clock.Advance(50);
-    EXPECT_EQ(h.Form1().AlphaBlendValue, 10);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 10);
     EXPECT_TRUE(h.errorBox.shown.empty());
 }
 
@@ -124,15 +124,15 @@ TEST(ClickDisplayOpacity, HideUntilClickKeepsTheWindowAtOneWithoutReadingTheStor
     h.store.Set(CoreHarness::kKey, "noclick", 200);
     h.store.Set(CoreHarness::kKey, "onclick", 90);
     h.Start();
-    h.Form2().CheckBox2.SetChecked(true);
+    h.Settings().hideUntilClickCheck.SetChecked(true);
     const int readsBefore = h.store.reads;
     h.clock.Advance(50);
-    EXPECT_EQ(h.Form1().AlphaBlendValue, 1);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 1);
     EXPECT_EQ(h.store.reads, readsBefore);
     // A modifier held alone counts as a press.
     h.input.Hold({VK_CONTROL});
     h.clock.Advance(50);
-    EXPECT_EQ(h.Form1().AlphaBlendValue, 90);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 90);
 }
 
 TEST(ClickDisplayNames, APanelWhoseNameIsUnknownNeverLights) {
@@ -144,9 +144,9 @@ TEST(ClickDisplayNames, APanelWhoseNameIsUnknownNeverLights) {
     h.Start();
     h.input.Hold({VK_CONTROL});
     h.clock.Advance(50);
-    EXPECT_FALSE(h.Form1().ctrl.IsLit());
+    EXPECT_FALSE(h.Overlay().held[kCtrl]);
     EXPECT_EQ(h.TopImage(), 1);
-    EXPECT_EQ(h.Form1().AlphaBlendValue, 200);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 200);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace vp {
 namespace {
 
 TEST(Components, AScrollBarClampsAndRunsItsHandlerOnlyWhenThePositionChanges) {
-    ScrollBar bar("ScrollBar1", 0, 255, 100);
+    ScrollBar bar("opacityBar", 0, 255, 100);
     std::vector<int> seen;
     bar.OnChange = [&] { seen.push_back(bar.Position()); };
     bar.SetPosition(100);
@@ -20,7 +20,7 @@ TEST(Components, AScrollBarClampsAndRunsItsHandlerOnlyWhenThePositionChanges) {
 }
 
 TEST(Components, ACheckBoxRunsItsHandlerOnlyOnAChangeOfState) {
-    CheckBox box("CheckBox1");
+    CheckBox box("followCheck");
     int runs = 0;
     box.OnChange = [&] { ++runs; };
     box.SetChecked(false);

@@ -23,18 +23,18 @@ protected:
 TEST_F(Follow, TheWindowSitsRightOfThePointerFromTheFirstFollowTickAfterTheSizeRefresh) {
     StartWith(1);
     h.clock.Advance(199);
-    EXPECT_EQ(h.Form1().Left, 359);
+    EXPECT_EQ(h.Overlay().Left, 359);
     h.clock.Advance(1);  // size refresh at 200 switches following on
-    EXPECT_EQ(h.Form1().FollowActive, 1);
-    EXPECT_EQ(h.Form1().Left, 359);
+    EXPECT_EQ(h.Overlay().followActive, 1);
+    EXPECT_EQ(h.Overlay().Left, 359);
     h.clock.Advance(25);  // follow tick at 225
-    EXPECT_EQ(h.Form1().Left, 505);
-    EXPECT_EQ(h.Form1().Top, 300);
+    EXPECT_EQ(h.Overlay().Left, 505);
+    EXPECT_EQ(h.Overlay().Top, 300);
     h.input.cursorX = 1279;
     h.input.cursorY = 1023;
     h.clock.Advance(45);
-    EXPECT_EQ(h.Form1().Left, 1284);
-    EXPECT_EQ(h.Form1().Top, 1023);
+    EXPECT_EQ(h.Overlay().Left, 1284);
+    EXPECT_EQ(h.Overlay().Top, 1023);
 }
 
 TEST_F(Follow, AnyValueButOneNeverFollows) {
@@ -47,8 +47,8 @@ TEST_F(Follow, AnyValueButOneNeverFollows) {
         else
             t.store.Set(kKey, "followpointer", value);
         t.clock.Advance(1000);
-        EXPECT_EQ(t.Form1().FollowActive, 0) << value;
-        EXPECT_EQ(t.Form1().Left, 359) << value;
+        EXPECT_EQ(t.Overlay().followActive, 0) << value;
+        EXPECT_EQ(t.Overlay().Left, 359) << value;
     }
 }
 
@@ -58,10 +58,10 @@ TEST_F(Follow, SwitchedOffTheWindowStopsWhereItIsAtTheNextSizeRefresh) {
     h.store.Set(kKey, "followpointer", 0);
     h.input.cursorX = 700;
     h.clock.Advance(100);  // refresh at 400 switches it off
-    const int left = h.Form1().Left;
+    const int left = h.Overlay().Left;
     h.clock.Advance(1000);
-    EXPECT_EQ(h.Form1().Left, left);
-    EXPECT_EQ(h.Form1().FollowActive, 0);
+    EXPECT_EQ(h.Overlay().Left, left);
+    EXPECT_EQ(h.Overlay().followActive, 0);
 }
 
 TEST_F(Follow, AnUnreadablePointerLeavesTheWindowWhereItIs) {
@@ -70,24 +70,24 @@ TEST_F(Follow, AnUnreadablePointerLeavesTheWindowWhereItIs) {
     h.input.cursorReadable = false;
     h.input.cursorX = 900;
     h.clock.Advance(100);
-    EXPECT_EQ(h.Form1().Left, 505);
+    EXPECT_EQ(h.Overlay().Left, 505);
 }
 
 TEST_F(Follow, ANewSizeReachesTheImagesWithinOneRefreshAndTheWindowWithinTwo) {
     StartWith(0);
-    h.Form2().Show();
+    h.Settings().Show();
     h.clock.Advance(200);
-    EXPECT_EQ(h.Form1().Width, 40);
-    EXPECT_EQ(h.Form1().Height, 78);
+    EXPECT_EQ(h.Overlay().Width, 40);
+    EXPECT_EQ(h.Overlay().Height, 78);
     h.store.Set(kKey, "width", 120);
     h.store.Set(kKey, "height", 90);
     h.clock.Advance(200);
-    EXPECT_EQ(h.Form1().ImageN(17).Width, 120);
-    EXPECT_EQ(h.Form1().ImageN(1).Height, 90);
-    EXPECT_EQ(h.Form1().Width, 40);
+    EXPECT_EQ(h.Overlay().StateImage(17).Width, 120);
+    EXPECT_EQ(h.Overlay().StateImage(1).Height, 90);
+    EXPECT_EQ(h.Overlay().Width, 40);
     h.clock.Advance(200);
-    EXPECT_EQ(h.Form1().Width, 120);
-    EXPECT_EQ(h.Form1().Height, 90 + 18);
+    EXPECT_EQ(h.Overlay().Width, 120);
+    EXPECT_EQ(h.Overlay().Height, 90 + 18);
 }
 
 TEST_F(Follow, WithTheSettingsWindowClosedOnlyTheWindowTakesTheNewSize) {
@@ -95,26 +95,26 @@ TEST_F(Follow, WithTheSettingsWindowClosedOnlyTheWindowTakesTheNewSize) {
     h.clock.Advance(150);
     h.store.Set(kKey, "width", 120);
     h.clock.Advance(400);
-    EXPECT_EQ(h.Form1().Width, 120);
-    EXPECT_EQ(h.Form1().ImageN(1).Width, 40);
+    EXPECT_EQ(h.Overlay().Width, 120);
+    EXPECT_EQ(h.Overlay().StateImage(1).Width, 40);
 }
 
 TEST_F(Follow, AnUnreadableSizeIsTakenAsItComes) {
     StartWith(0);
-    h.Form2().Show();
+    h.Settings().Show();
     h.store.failReads = true;
     h.clock.Advance(400);
-    EXPECT_EQ(h.Form1().ImageN(1).Width, 99999);
-    EXPECT_EQ(h.Form1().Width, 99999);
-    EXPECT_EQ(h.Form1().FollowActive, 0);
+    EXPECT_EQ(h.Overlay().StateImage(1).Width, 99999);
+    EXPECT_EQ(h.Overlay().Width, 99999);
+    EXPECT_EQ(h.Overlay().followActive, 0);
 }
 
 TEST_F(Follow, EachFollowTickMakesTheOverlayStayOnTopAgain) {
     StartWith(1);
     h.clock.Advance(200);
-    h.Form1().Style = FormStyle::fsNormal;
+    h.Overlay().Style = FormStyle::fsNormal;
     h.clock.Advance(25);
-    EXPECT_EQ(h.Form1().Style, FormStyle::fsSystemStayOnTop);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::fsSystemStayOnTop);
 }
 
 }  // namespace

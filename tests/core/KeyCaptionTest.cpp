@@ -20,7 +20,7 @@ protected:
         h.input.ReleaseAll();
         h.input.Hold(codes);
         h.clock.Advance(200);
-        return h.Form1().Label5.Caption;
+        return h.Overlay().keyCaption.Caption;
     }
     CoreHarness h;
 };
@@ -42,25 +42,25 @@ TEST_F(KeyCaption, NamesTheKeyHeldWithAWatchedInput) {
 
 TEST_F(KeyCaption, NothingHeldEmptiesTheCaptionAndLeavesTheLabelWhereItWas) {
     EXPECT_EQ(CaptionWith({}), "");
-    EXPECT_EQ(h.Form1().Label5.Left, 108);
-    EXPECT_EQ(h.Form1().Label5.Top, 14);
+    EXPECT_EQ(h.Overlay().keyCaption.Left, 108);
+    EXPECT_EQ(h.Overlay().keyCaption.Top, 14);
     EXPECT_EQ(CaptionWith({VK_CONTROL, 'B'}), "b");
     EXPECT_EQ(CaptionWith({}), "");
-    EXPECT_EQ(h.Form1().Label5.Left, 5);
-    EXPECT_EQ(h.Form1().Label5.Top, 61);
+    EXPECT_EQ(h.Overlay().keyCaption.Left, 5);
+    EXPECT_EQ(h.Overlay().keyCaption.Top, 61);
 }
 
 TEST_F(KeyCaption, AWatchedInputAloneKeepsAnEmptyCaptionButPlacesShowsAndRaisesTheLabel) {
     EXPECT_EQ(CaptionWith({}), "");
-    h.Form1().Label5.Hide();
-    h.Form1().ImageN(4).BringToFront();
+    h.Overlay().keyCaption.Hide();
+    h.Overlay().StateImage(4).BringToFront();
     EXPECT_EQ(CaptionWith({VK_CONTROL}), "");
-    const Label& label = h.Form1().Label5;
+    const Label& label = h.Overlay().keyCaption;
     EXPECT_EQ(label.Left, 5);
-    EXPECT_EQ(label.Top, h.Form1().ImageHeight + 1);
+    EXPECT_EQ(label.Top, h.Overlay().pictureHeight + 1);
     EXPECT_TRUE(label.Visible);
-    const auto& stack = h.Form1().Stack();
-    EXPECT_GT(std::find(stack.begin(), stack.end(), &label), std::find(stack.begin(), stack.end(), &h.Form1().ImageN(4)));
+    const auto& stack = h.Overlay().Stack();
+    EXPECT_GT(std::find(stack.begin(), stack.end(), &label), std::find(stack.begin(), stack.end(), &h.Overlay().StateImage(4)));
 }
 
 TEST_F(KeyCaption, ACaptionLastsWhileAWatchedInputStaysHeld) {
@@ -74,19 +74,19 @@ TEST_F(KeyCaption, AKeyNameTheSystemDoesNotKnowNeverLights) {
     h.input.names[VK_TAB] = "Tabulator";
     CaptionWith({});
     EXPECT_EQ(CaptionWith({VK_CONTROL, VK_TAB}), "");
-    EXPECT_FALSE(h.Form1().Keyboard.Find("Tab1")->IsLit());
+    EXPECT_FALSE(h.Overlay().captionKeysHeld[0]);  // Tab
     // The character scan is unaffected.
     EXPECT_EQ(CaptionWith({VK_CONTROL, VK_TAB, 'Q'}), "q");
 }
 
 TEST_F(KeyCaption, TheStartupLookIsWhiteBoldOnGrey) {
-    TForm1& f = h.Form1();
-    EXPECT_EQ(f.Label5.Color, clNone);
+    OverlayWindow& f = h.Overlay();
+    EXPECT_EQ(f.keyCaption.Color, clNone);
     f.SetCaptionStartupLook();
-    EXPECT_EQ(f.Label5.Font.Color, 0xFFFFFFu);
-    EXPECT_TRUE(f.Label5.Font.Bold);
-    EXPECT_EQ(f.Label5.Font.Size, 12);
-    EXPECT_EQ(f.Label5.Color, 0x808080u);
+    EXPECT_EQ(f.keyCaption.Font.Color, 0xFFFFFFu);
+    EXPECT_TRUE(f.keyCaption.Font.Bold);
+    EXPECT_EQ(f.keyCaption.Font.Size, 12);
+    EXPECT_EQ(f.keyCaption.Color, 0x808080u);
 }
 
 }  // namespace

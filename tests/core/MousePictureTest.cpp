@@ -35,7 +35,7 @@ class StatePicture : public testing::TestWithParam<int> {};
 
 TEST_P(StatePicture, ShapeColoursAndHeldParts) {
     const int image = GetParam();
-    const InputState held = StateImageInputs(image);
+    const HeldInputs held = StateImageInputs(image);
     const PicturePtr keyed = DrawMousePicture(held, kKey);
     const PicturePtr designer = DesignerPicture(image);
     ASSERT_TRUE(keyed);
@@ -86,7 +86,7 @@ TEST(MousePicture, AllThirtySixDiffer) {
 
 // The layout others check screenshots against.
 TEST(MousePicture, Layout) {
-    const PicturePtr p = DrawMousePicture(InputState{}, kKey);
+    const PicturePtr p = DrawMousePicture(HeldInputs{}, kKey);
     for (int x = 2; x <= 29; ++x) EXPECT_EQ(p->At(x, 17), kBlack) << "button line, column " << x;
     for (int y : {8, 17, 24}) {
         EXPECT_EQ(p->At(1, y), kKey) << y;

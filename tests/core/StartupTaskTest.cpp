@@ -45,27 +45,27 @@ TEST(StartupTask, AFirstRunWritesTheDefaultsWithTheIdlePicturesSizeAndOpensTheSe
     FirstRun h;
     h.Start();
     h.clock.Advance(99);
-    EXPECT_TRUE(h.Form1().Image37().Visible);
-    EXPECT_FALSE(h.Form2().Visible);
+    EXPECT_TRUE(h.Overlay().DefaultImage().Visible);
+    EXPECT_FALSE(h.Settings().Visible);
     h.clock.Advance(1);
     ExpectValues(h.store, kKey, {255, 255, 1, 40, 60, 0});
     EXPECT_EQ(h.store.Get(kKey, "firstime"), 1);
-    EXPECT_TRUE(h.Form2().Visible);
-    EXPECT_EQ(h.Form1().Style, FormStyle::fsNormal);
-    EXPECT_FALSE(h.Form1().Image37().Visible);
-    EXPECT_FALSE(h.Form1().Timer3.Enabled());
-    EXPECT_EQ(h.Form1().ImageWidth, 40);
+    EXPECT_TRUE(h.Settings().Visible);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::fsNormal);
+    EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
+    EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
+    EXPECT_EQ(h.Overlay().pictureWidth, 40);
     // The window shows what was stored.
-    EXPECT_EQ(h.Form2().Edit1.Text, "255");
-    EXPECT_EQ(h.Form2().Edit2.Text, "255");
-    EXPECT_EQ(h.Form2().Edit3.Text, "40");
-    EXPECT_EQ(h.Form2().Edit4.Text, "60");
-    EXPECT_TRUE(h.Form2().CheckBox1.Checked());
-    EXPECT_FALSE(h.Form2().CheckBox2.Checked());
+    EXPECT_EQ(h.Settings().idleOpacityEdit.Text, "255");
+    EXPECT_EQ(h.Settings().pressedOpacityEdit.Text, "255");
+    EXPECT_EQ(h.Settings().widthEdit.Text, "40");
+    EXPECT_EQ(h.Settings().heightEdit.Text, "60");
+    EXPECT_TRUE(h.Settings().followCheck.Checked());
+    EXPECT_FALSE(h.Settings().hideUntilClickCheck.Checked());
     // The caption got its look.
-    EXPECT_EQ(h.Form1().Label5.Color, clGray);
+    EXPECT_EQ(h.Overlay().keyCaption.Color, clGray);
     h.clock.Advance(1000);
-    EXPECT_FALSE(h.Form1().Image37().Visible);
+    EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
 }
 
 TEST(StartupTask, ASecondStartWritesNothingAndKeepsTheSettingsHidden) {
@@ -84,8 +84,8 @@ TEST(StartupTask, ASecondStartWritesNothingAndKeepsTheSettingsHidden) {
         EXPECT_EQ(write, name + "=" + std::to_string(first.store.Get(kKey, name)));
         EXPECT_NE(name, "firstime");
     }
-    EXPECT_FALSE(second.Form2().Visible);
-    EXPECT_FALSE(second.Form1().Image37().Visible);
+    EXPECT_FALSE(second.Settings().Visible);
+    EXPECT_FALSE(second.Overlay().DefaultImage().Visible);
 }
 
 TEST(StartupTask, OnTheFirstStartOnAnAccountThePresetsAreWrittenAndThePageOpenedOnce) {
@@ -94,13 +94,13 @@ TEST(StartupTask, OnTheFirstStartOnAnAccountThePresetsAreWrittenAndThePageOpened
     h.clock.Advance(100);
     // A preset copy gets no defaults of its own; its values come from the presets.
     EXPECT_EQ(h.store.writeLog.at(2), "firstime=1");  // after creation's size check
-    EXPECT_TRUE(h.Form2().Visible);
+    EXPECT_TRUE(h.Settings().Visible);
     ExpectValues(h.store, KeyFor("VeltranePro 1"), {100, 255, 1, 40, 60, 0});
     // The fill puts back the height in use (its bar moves from 64); the width bar stays at 32.
     ExpectValues(h.store, KeyFor("VeltranePro 2"), {100, 255, 1, 40, 48, 1});
     ExpectValues(h.store, KeyFor("VeltranePro 3"), {255, 255, 0, 40, 60, 0});
     EXPECT_EQ(h.opener.opened, std::vector<std::string>{"https://example.invalid/welcome"});
-    EXPECT_TRUE(h.Form2().CheckBox2.Checked());
+    EXPECT_TRUE(h.Settings().hideUntilClickCheck.Checked());
 
     FirstRun other("Elsewhere", false);
     other.store = h.store;
@@ -122,19 +122,19 @@ TEST(StartupTask, PresetNamesMatchOnlyInTheirExactCase) {
     // Only the defaults write "hideuntilclick"; the fill never does when it stays unticked.
     EXPECT_FALSE(exact.store.Has(KeyFor("VeltranePro 3"), "hideuntilclick"));
     EXPECT_EQ(exact.store.Get(KeyFor("VeltranePro 3"), "firstime"), 1);
-    EXPECT_TRUE(exact.Form2().Visible);
+    EXPECT_TRUE(exact.Settings().Visible);
 }
 
 TEST(StartupTask, APresetCopysFirstStartShowsItsPresetValues) {
     FirstRun h("VeltranePro 3", false);
     h.Start();
     h.clock.Advance(100);
-    EXPECT_TRUE(h.Form2().Visible);
-    EXPECT_FALSE(h.Form2().CheckBox1.Checked());
-    EXPECT_EQ(h.Form2().ScrollBar1.Position(), 255);
-    EXPECT_EQ(h.Form2().ScrollBar2.Position(), 255);
-    EXPECT_EQ(h.Form2().Edit1.Text, "255");
-    EXPECT_EQ(h.Form2().Edit2.Text, "255");
+    EXPECT_TRUE(h.Settings().Visible);
+    EXPECT_FALSE(h.Settings().followCheck.Checked());
+    EXPECT_EQ(h.Settings().idleOpacityBar.Position(), 255);
+    EXPECT_EQ(h.Settings().pressedOpacityBar.Position(), 255);
+    EXPECT_EQ(h.Settings().idleOpacityEdit.Text, "255");
+    EXPECT_EQ(h.Settings().pressedOpacityEdit.Text, "255");
 }
 
 TEST(StartupTask, AFailingWriteStopsTheTaskAndTheNextTickRunsItAgain) {
@@ -145,17 +145,17 @@ TEST(StartupTask, AFailingWriteStopsTheTaskAndTheNextTickRunsItAgain) {
     ASSERT_EQ(h.errorBox.shown.size(), 1u);
     EXPECT_EQ(h.store.Get(kKey, "onclick"), 255);
     EXPECT_FALSE(h.store.Has(kKey, "firstime"));
-    EXPECT_FALSE(h.Form2().Visible);
-    EXPECT_TRUE(h.Form1().Timer3.Enabled());
-    EXPECT_TRUE(h.Form1().Image37().Visible);
+    EXPECT_FALSE(h.Settings().Visible);
+    EXPECT_TRUE(h.Overlay().startupTimer.Enabled());
+    EXPECT_TRUE(h.Overlay().DefaultImage().Visible);
 
     h.store.failWritesAfter = -1;
     h.clock.Advance(100);
     EXPECT_EQ(h.errorBox.shown.size(), 1u);
     EXPECT_EQ(h.store.Get(kKey, "firstime"), 1);
-    EXPECT_TRUE(h.Form2().Visible);
-    EXPECT_FALSE(h.Form1().Timer3.Enabled());
-    EXPECT_FALSE(h.Form1().Image37().Visible);
+    EXPECT_TRUE(h.Settings().Visible);
+    EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
+    EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
 }
 
 TEST(ScrambledText, KeepsTheAddressAsPairsOfThreeDigitCodesAndOffsets) {

@@ -6,7 +6,7 @@
 namespace vp::test {
 namespace {
 
-TEST(ExeBaseName, FollowsEachPlatformsRule) {
+TEST(ExecutableBaseName, FollowsEachPlatformsRule) {
     const PlatformRules windows{'\\', 4};
     const PlatformRules linux{'/', 0};
     struct Case {
@@ -37,22 +37,21 @@ TEST_F(Startup, CreationLoadsFromTheLastImageDownThenTheDefaultPicture) {
     EXPECT_EQ(h.pictures.loaded[0], "img/mouse-empty-left-middle-right.png");
     EXPECT_EQ(h.pictures.loaded[35], "img/mouse-empty.png");
     EXPECT_EQ(h.pictures.loaded[36], "img/mouse-empty.png");
-    EXPECT_EQ(h.Form1().ExeBaseName, "VeltranePro");
-    EXPECT_EQ(h.Form1().Edit1.Text, "/opt/veltrane/VeltranePro");
-    EXPECT_EQ(h.Form1().Edit2.Text, "VeltranePro");
-    EXPECT_EQ(h.Form1().ColorKey, kKeyColor);
+    EXPECT_EQ(h.Overlay().exePath, "/opt/veltrane/VeltranePro");
+    EXPECT_EQ(h.Overlay().exeBaseName, "VeltranePro");
+    EXPECT_EQ(h.Overlay().ColorKey, kKeyColor);
 }
 
 TEST_F(Startup, NothingStoredGivesTheDefaultSizeWrittenBackAndAppliedAtOnce) {
     h.Create();
-    EXPECT_EQ(h.Form1().ImageWidth, 32);
-    EXPECT_EQ(h.Form1().ImageHeight, 48);
+    EXPECT_EQ(h.Overlay().pictureWidth, 32);
+    EXPECT_EQ(h.Overlay().pictureHeight, 48);
     EXPECT_EQ(h.store.Get(kKey, "width"), 32);
     EXPECT_EQ(h.store.Get(kKey, "height"), 48);
-    EXPECT_EQ(h.Form1().Width, 32);
-    EXPECT_EQ(h.Form1().Height, 48);
+    EXPECT_EQ(h.Overlay().Width, 32);
+    EXPECT_EQ(h.Overlay().Height, 48);
     for (int n = 1; n <= 36; ++n) {
-        const Image& image = h.Form1().ImageN(n);
+        const Image& image = h.Overlay().StateImage(n);
         EXPECT_TRUE(image.Stretch);
         EXPECT_EQ(image.Width, 32);
         EXPECT_EQ(image.Height, 48);
@@ -73,14 +72,14 @@ TEST_F(Startup, StoredSizeLimitsAreCheckedEachByItself) {
         t.store.Set(kKey, "width", c.width);
         t.store.Set(kKey, "height", c.height);
         t.Create();
-        EXPECT_EQ(t.Form1().ImageWidth, c.usedWidth) << c.width;
-        EXPECT_EQ(t.Form1().ImageHeight, c.usedHeight) << c.height;
+        EXPECT_EQ(t.Overlay().pictureWidth, c.usedWidth) << c.width;
+        EXPECT_EQ(t.Overlay().pictureHeight, c.usedHeight) << c.height;
         EXPECT_EQ(t.store.Get(kKey, "width"), c.usedWidth);
         EXPECT_EQ(t.store.Get(kKey, "height"), c.usedHeight);
-        EXPECT_EQ(t.Form1().ImageN(36).Width, c.usedWidth);
+        EXPECT_EQ(t.Overlay().StateImage(36).Width, c.usedWidth);
         // The window keeps its designer size where the stored value was taken.
-        EXPECT_EQ(t.Form1().Width, c.usedWidth == c.width ? 1359 : 32);
-        EXPECT_EQ(t.Form1().Height, c.usedHeight == c.height ? 650 : 48);
+        EXPECT_EQ(t.Overlay().Width, c.usedWidth == c.width ? 1359 : 32);
+        EXPECT_EQ(t.Overlay().Height, c.usedHeight == c.height ? 650 : 48);
     }
 }
 
@@ -96,10 +95,10 @@ TEST_F(Startup, AMissingPictureStopsCreationAndShowsTheErrorBox) {
     EXPECT_EQ(h.process.kills, 0);
     // OK: the rest of creation is skipped, the program goes on.
     EXPECT_TRUE(h.pictures.loaded.empty());
-    EXPECT_EQ(h.Form1().ExeBaseName, "");
-    EXPECT_EQ(h.Form1().ImageN(2).Width, 32);
-    EXPECT_TRUE(h.app.FormsCreated());
-    EXPECT_TRUE(h.Form1().Visible);
+    EXPECT_EQ(h.Overlay().exeBaseName, "");
+    EXPECT_EQ(h.Overlay().StateImage(2).Width, 32);
+    EXPECT_FALSE(h.app.Settings().Visible);
+    EXPECT_TRUE(h.Overlay().Visible);
     h.input.Hold({17});
     h.clock.Advance(50);
     EXPECT_EQ(h.TopImage(), 5);
@@ -119,7 +118,7 @@ TEST_F(Startup, AFailingWriteOfTheDefaultSizeIsReportedAndStopsCreation) {
     h.Create();
     ASSERT_EQ(h.errorBox.shown.size(), 1u);
     EXPECT_NE(h.errorBox.shown[0].text.find("width"), std::string::npos);
-    EXPECT_FALSE(h.Form1().ImageN(5).Stretch);
+    EXPECT_FALSE(h.Overlay().StateImage(5).Stretch);
 }
 
 TEST_F(Startup, NoTimerTicksBeforeTheFormsExistAndRun) {
@@ -135,10 +134,10 @@ TEST_F(Startup, NoTimerTicksBeforeTheFormsExistAndRun) {
 TEST_F(Startup, TheDefaultPictureTakesItsNaturalSizeOnlyAfterCreation) {
     h.store.Set(kKey, "width", 5);
     h.Create();
-    EXPECT_EQ(h.Form1().Image37().Width, 32);
-    EXPECT_TRUE(h.Form1().Image37().Visible);
-    EXPECT_EQ(h.Form1().Image37().Left, 68);
-    EXPECT_EQ(h.Form1().Image37().Top, 40);
+    EXPECT_EQ(h.Overlay().DefaultImage().Width, 32);
+    EXPECT_TRUE(h.Overlay().DefaultImage().Visible);
+    EXPECT_EQ(h.Overlay().DefaultImage().Left, 68);
+    EXPECT_EQ(h.Overlay().DefaultImage().Top, 40);
 }
 
 }  // namespace

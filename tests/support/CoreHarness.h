@@ -5,9 +5,9 @@
 #include "MemorySettingsStore.h"
 #include "VirtualClock.h"
 #include "core/Application.h"
-#include "core/Unit1.h"
-#include "core/Unit2.h"
-#include "core/Unit3.h"
+#include "core/OverlayWindow.h"
+#include "core/SettingsWindow.h"
+#include "core/AboutWindow.h"
 
 namespace vp::test {
 
@@ -34,20 +34,20 @@ struct CoreHarness {
         }
     }
 
-    void Create() { app.CreateForms(); }
+    void Create() { app.Create(); }
     void Start() {
         Create();
         app.Run(clock);
     }
-    TForm1& Form1() { return app.Form1(); }
-    TForm2& Form2() { return app.Form2(); }
+    OverlayWindow& Overlay() { return app.Overlay(); }
+    SettingsWindow& Settings() { return app.Settings(); }
 
     // The topmost visible state image (1..36).
     int TopImage() {
-        const auto& stack = Form1().Stack();
+        const auto& stack = Overlay().Stack();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
             for (int n = 1; n <= 36; ++n)
-                if (*it == &Form1().ImageN(n) && (*it)->Visible) return n;
+                if (*it == &Overlay().StateImage(n) && (*it)->Visible) return n;
         }
         return 0;
     }

@@ -16,13 +16,13 @@ std::string MemorySettingsStore::KeyOf(const std::string& keyPath) {
     return k;
 }
 
-std::int32_t MemorySettingsStore::RegReadInt(const std::string& keyPath, const std::string& valueName) {
+std::int32_t MemorySettingsStore::ReadInt(const std::string& keyPath, const std::string& valueName) {
     ++reads;
     if (failReads || !Has(keyPath, valueName)) return kFailure;
     return Get(keyPath, valueName);
 }
 
-void MemorySettingsStore::RegWriteInt(const std::string& keyPath, const std::string& valueName,
+void MemorySettingsStore::WriteInt(const std::string& keyPath, const std::string& valueName,
                                       std::int32_t value) {
     if (failWrites || (failWritesAfter >= 0 && writes >= failWritesAfter))
         throw std::runtime_error("Failed to write value \"" + valueName + "\"");

@@ -11,8 +11,8 @@ namespace vp::test {
 // Keys and value names ignore ASCII case, as the real stores do.
 class MemorySettingsStore : public ISettingsStore {
 public:
-    std::int32_t RegReadInt(const std::string& keyPath, const std::string& valueName) override;
-    void RegWriteInt(const std::string& keyPath, const std::string& valueName,
+    std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
+    void WriteInt(const std::string& keyPath, const std::string& valueName,
                      std::int32_t value) override;
 
     // Direct access for the tests, same rules.

@@ -13,6 +13,9 @@ namespace vp::test {
 class VirtualClock : public ITimerHost {
 public:
     explicit VirtualClock(Application& app) : app_(app) {}
+    ~VirtualClock() override { app_.DetachTimers(); }
+    VirtualClock(const VirtualClock&) = delete;
+    VirtualClock& operator=(const VirtualClock&) = delete;
 
     void TimerChanged(Timer& timer) override;
     void Advance(std::int64_t ms);

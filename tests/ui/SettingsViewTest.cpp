@@ -23,7 +23,7 @@
 
 #include "CoreHarness.h"
 #include "ui/QtConvert.h"
-#include "ui/Unit2View.h"
+#include "ui/SettingsView.h"
 
 namespace vp::test {
 namespace {
@@ -36,12 +36,12 @@ constexpr const char* kKey = CoreHarness::kKey;
 // the start-up task has filled the window from the store; the writes so far are forgotten.
 struct Program {
     CoreHarness h;
-    std::unique_ptr<ui::TForm2View> view;
+    std::unique_ptr<ui::SettingsView> view;
 
     explicit Program(const Stored& stored, bool start = true) {
         for (const auto& [name, value] : stored) h.store.Set(kKey, name, value);
         h.Create();
-        view = std::make_unique<ui::TForm2View>(h.app);
+        view = std::make_unique<ui::SettingsView>(h.app);
         h.app.OnDispatched = [this] { view->Sync(); };
         if (start) {
             h.app.Run(h.clock);
@@ -50,7 +50,7 @@ struct Program {
         h.store.writeLog.clear();
     }
 
-    TForm2& Model() { return h.Form2(); }
+    SettingsWindow& Model() { return h.Settings(); }
 
     template <class W>
     W* Find(const std::string& name) {
@@ -61,13 +61,13 @@ struct Program {
 
     // The Settings command of the tray menu.
     bool OpenSettings() {
-        h.app.Dispatch([this] { h.Form1().MenuItem1Click(); });
+        h.app.Dispatch([this] { h.Overlay().OnSettingsChosen(); });
         return QTest::qWaitForWindowExposed(view.get());
     }
 
     template <class M>
     M& ModelOf(const std::string& name) {
-        for (const TForm2::Placement& place : Model().Controls())
+        for (const SettingsWindow::Placement& place : Model().Controls())
             if (place.control->Name() == name) return dynamic_cast<M&>(*place.control);
         throw std::invalid_argument(name);
     }
@@ -129,14 +129,14 @@ QString WmState(QWidget* w) {
 TEST(SettingsView, WindowAndWidgetsFollowTheDesign) {
     Program p({}, /*start=*/false);
     ASSERT_TRUE(p.OpenSettings());
-    TForm2& m = p.Model();
+    SettingsWindow& m = p.Model();
 
     EXPECT_EQ(p.view->windowTitle(), "Settings");
     EXPECT_EQ(p.view->size(), QSize(m.Width, m.Height));
     EXPECT_TRUE(p.view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(p.WaitCentred()) << "frame at " << p.view->frameGeometry().x() << "," << p.view->frameGeometry().y();
 
-    for (const TForm2::Placement& place : m.Controls()) {
+    for (const SettingsWindow::Placement& place : m.Controls()) {
         const Control& c = *place.control;
         SCOPED_TRACE(c.Name());
         QWidget* w = p.Find<QWidget>(c.Name());
@@ -202,7 +202,7 @@ TEST(SettingsView, WindowAndWidgetsFollowTheDesign) {
 TEST(SettingsView, DraggingABarStoresEveryPositionItReports) {
     Program p(kUsual);
     ASSERT_TRUE(p.OpenSettings());
-    QScrollBar* bar = p.Find<QScrollBar>("ScrollBar2");
+    QScrollBar* bar = p.Find<QScrollBar>("pressedOpacityBar");
     QSignalSpy reported(bar, &QScrollBar::valueChanged);
 
     const QPoint grip = SliderRect(bar).center();
@@ -214,17 +214,17 @@ TEST(SettingsView, DraggingABarStoresEveryPositionItReports) {
     EXPECT_EQ(p.h.store.writeLog, Writes("onclick", reported));
     const int last = reported.last().at(0).toInt();
     EXPECT_GT(last, 90);
-    EXPECT_EQ(p.Model().ScrollBar2.Position(), last);
+    EXPECT_EQ(p.Model().pressedOpacityBar.Position(), last);
     EXPECT_EQ(p.StoredValue("onclick"), last);
-    EXPECT_EQ(p.Find<QLineEdit>("Edit2")->text(), QString::number(last));
+    EXPECT_EQ(p.Find<QLineEdit>("pressedOpacityEdit")->text(), QString::number(last));
     // Following is ticked: the preview shows the idle opacity.
-    EXPECT_EQ(p.h.Form1().AlphaBlendValue, 40);
+    EXPECT_EQ(p.h.Overlay().AlphaBlendValue, 40);
 }
 
 TEST(SettingsView, KeyStepsOnABarStoreEachPosition) {
     Program p(kUsual);
     ASSERT_TRUE(p.OpenSettings());
-    QScrollBar* bar = p.Find<QScrollBar>("ScrollBar3");
+    QScrollBar* bar = p.Find<QScrollBar>("widthBar");
     const int start = bar->value();
     ASSERT_LT(start + 2, 700);
 
@@ -234,7 +234,7 @@ TEST(SettingsView, KeyStepsOnABarStoreEachPosition) {
     const Log expected{"width=" + std::to_string(start + 1), "width=" + std::to_string(start + 2), "width=10",
                        "width=700"};
     EXPECT_EQ(p.h.store.writeLog, expected);
-    EXPECT_EQ(p.Find<QLineEdit>("Edit3")->text(), "700");
+    EXPECT_EQ(p.Find<QLineEdit>("widthEdit")->text(), "700");
 }
 
 TEST(SettingsView, TypedNumberAndSetAreStoredAndMoveTheBar) {
@@ -248,11 +248,11 @@ TEST(SettingsView, TypedNumberAndSetAreStoredAndMoveTheBar) {
         const char* shown;
     };
     const Case cases[] = {
-        {"Edit1", "Button1", "ScrollBar1", "050", "noclick", 50, "50"},
-        {"Edit1", "Button1", "ScrollBar1", "300", "noclick", 100, "100"},
-        {"Edit2", "Button1", "ScrollBar2", "-1", "onclick", 100, "100"},
-        {"Edit3", "Button2", "ScrollBar3", "5", "width", 32, "32"},
-        {"Edit4", "Button2", "ScrollBar4", "15", "Height", 15, "15"},
+        {"idleOpacityEdit", "setOpacityButton", "idleOpacityBar", "050", "noclick", 50, "50"},
+        {"idleOpacityEdit", "setOpacityButton", "idleOpacityBar", "300", "noclick", 100, "100"},
+        {"pressedOpacityEdit", "setOpacityButton", "pressedOpacityBar", "-1", "onclick", 100, "100"},
+        {"widthEdit", "setSizeButton", "widthBar", "5", "width", 32, "32"},
+        {"heightEdit", "setSizeButton", "heightBar", "15", "Height", 15, "15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
@@ -276,30 +276,30 @@ TEST(SettingsView, BadNumberShowsTheErrorBoxAndTheWindowGoesOn) {
     Program p(kUsual);
     ASSERT_TRUE(p.OpenSettings());
 
-    p.Type("Edit1", "12a");
-    p.Click("Button1");
+    p.Type("idleOpacityEdit", "12a");
+    p.Click("setOpacityButton");
     ASSERT_EQ(p.h.errorBox.shown.size(), 1u);
     EXPECT_NE(p.h.errorBox.shown[0].text.find("12a"), std::string::npos);
     EXPECT_TRUE(p.h.store.writeLog.empty());
-    EXPECT_EQ(p.Find<QScrollBar>("ScrollBar1")->value(), 40);
+    EXPECT_EQ(p.Find<QScrollBar>("idleOpacityBar")->value(), 40);
     EXPECT_TRUE(p.view->isVisible());
 
     // A good first box is kept, stored and shown, though the second is bad.
-    p.Type("Edit1", "30");
-    p.Type("Edit2", "");
-    p.Click("Button1");
+    p.Type("idleOpacityEdit", "30");
+    p.Type("pressedOpacityEdit", "");
+    p.Click("setOpacityButton");
     EXPECT_EQ(p.h.errorBox.shown.size(), 2u);
     EXPECT_EQ(p.StoredValue("noclick"), 30);
-    EXPECT_EQ(p.Find<QScrollBar>("ScrollBar1")->value(), 30);
-    EXPECT_EQ(p.Find<QLineEdit>("Edit1")->text(), "30");
+    EXPECT_EQ(p.Find<QScrollBar>("idleOpacityBar")->value(), 30);
+    EXPECT_EQ(p.Find<QLineEdit>("idleOpacityEdit")->text(), "30");
     EXPECT_EQ(p.StoredValue("onclick"), 90);
 
     // And the window works on.
-    p.Type("Edit2", "7");
-    p.Click("Button1");
+    p.Type("pressedOpacityEdit", "7");
+    p.Click("setOpacityButton");
     EXPECT_EQ(p.h.errorBox.shown.size(), 2u);
     EXPECT_EQ(p.StoredValue("onclick"), 7);
-    EXPECT_EQ(p.Find<QScrollBar>("ScrollBar2")->value(), 7);
+    EXPECT_EQ(p.Find<QScrollBar>("pressedOpacityBar")->value(), 7);
 }
 
 TEST(SettingsView, ModelChangesShowWithoutRunningHandlersAgain) {
@@ -316,7 +316,7 @@ TEST(SettingsView, ModelChangesShowWithoutRunningHandlersAgain) {
     CoreHarness h;
     for (const auto& [name, value] : stored) h.store.Set(kKey, name, value);
     h.Create();
-    ui::TForm2View view(h.app);
+    ui::SettingsView view(h.app);
     h.app.OnDispatched = [&] { view.Sync(); };
     h.app.Run(h.clock);
     h.clock.Advance(100);
@@ -324,48 +324,48 @@ TEST(SettingsView, ModelChangesShowWithoutRunningHandlersAgain) {
     // The widgets showing the start-up fill made the model run nothing more.
     EXPECT_EQ(h.store.writeLog, coreOnly);
     ASSERT_NE(std::find(coreOnly.begin(), coreOnly.end(), "noclick=255"), coreOnly.end());
-    TForm2& m = h.Form2();
-    for (auto* bar : {&m.ScrollBar1, &m.ScrollBar2, &m.ScrollBar3, &m.ScrollBar4})
+    SettingsWindow& m = h.Settings();
+    for (auto* bar : {&m.idleOpacityBar, &m.pressedOpacityBar, &m.widthBar, &m.heightBar})
         EXPECT_EQ(view.findChild<QScrollBar*>(QString::fromStdString(bar->Name()))->value(), bar->Position())
             << bar->Name();
-    for (auto* edit : {&m.Edit1, &m.Edit2, &m.Edit3, &m.Edit4})
+    for (auto* edit : {&m.idleOpacityEdit, &m.pressedOpacityEdit, &m.widthEdit, &m.heightEdit})
         EXPECT_EQ(view.findChild<QLineEdit*>(QString::fromStdString(edit->Name()))->text(),
                   QString::fromStdString(edit->Text))
             << edit->Name();
-    EXPECT_EQ(view.findChild<QLineEdit*>("Edit1")->text(), "255");
-    EXPECT_TRUE(view.findChild<QCheckBox*>("CheckBox1")->isChecked());
-    EXPECT_TRUE(view.findChild<QCheckBox*>("CheckBox2")->isChecked());
+    EXPECT_EQ(view.findChild<QLineEdit*>("idleOpacityEdit")->text(), "255");
+    EXPECT_TRUE(view.findChild<QCheckBox*>("followCheck")->isChecked());
+    EXPECT_TRUE(view.findChild<QCheckBox*>("hideUntilClickCheck")->isChecked());
     h.app.OnDispatched = nullptr;
 }
 
 TEST(SettingsView, CheckBoxClicksRunEachHandlerOnce) {
     Program p({{"noclick", 40}, {"onclick", 90}, {"followpointer", 0}, {"hideuntilclick", 0}});
     ASSERT_TRUE(p.OpenSettings());
-    QCheckBox* follow = p.Find<QCheckBox>("CheckBox1");
-    QCheckBox* hide = p.Find<QCheckBox>("CheckBox2");
+    QCheckBox* follow = p.Find<QCheckBox>("followCheck");
+    QCheckBox* hide = p.Find<QCheckBox>("hideUntilClickCheck");
     ASSERT_FALSE(follow->isChecked());
 
     // Ticking hide-until-click ticks following through the model; the widget shows it.
-    p.Tick("CheckBox2");
+    p.Tick("hideUntilClickCheck");
     EXPECT_EQ(p.h.store.writeLog, (Log{"hideuntilclick=1", "followpointer=1"}));
     EXPECT_TRUE(hide->isChecked());
     EXPECT_TRUE(follow->isChecked());
 
     p.h.store.writeLog.clear();
-    p.Tick("CheckBox2");
-    p.Tick("CheckBox1");
+    p.Tick("hideUntilClickCheck");
+    p.Tick("followCheck");
     EXPECT_EQ(p.h.store.writeLog, (Log{"hideuntilclick=0", "followpointer=0"}));
     EXPECT_FALSE(follow->isChecked());
-    EXPECT_EQ(p.h.Form1().AlphaBlendValue, 90);  // not following: the pressed opacity
+    EXPECT_EQ(p.h.Overlay().AlphaBlendValue, 90);  // not following: the pressed opacity
 }
 
 TEST(SettingsView, CloseButtonHidesAndReopeningKeepsTheValues) {
     Program p(kUsual);
     ASSERT_TRUE(p.OpenSettings());
-    EXPECT_EQ(p.h.Form1().Style, FormStyle::fsNormal);
-    p.Type("Edit1", "77");  // typed, never set
-    QTest::keyClick(p.Find<QScrollBar>("ScrollBar2"), Qt::Key_Right);
-    p.Tick("CheckBox2");
+    EXPECT_EQ(p.h.Overlay().Style, FormStyle::fsNormal);
+    p.Type("idleOpacityEdit", "77");  // typed, never set
+    QTest::keyClick(p.Find<QScrollBar>("pressedOpacityBar"), Qt::Key_Right);
+    p.Tick("hideUntilClickCheck");
     const WId window = p.view->winId();
     ASSERT_TRUE(p.WaitCentred());
     const QPoint place = p.view->frameGeometry().topLeft();
@@ -377,16 +377,16 @@ TEST(SettingsView, CloseButtonHidesAndReopeningKeepsTheValues) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !p.view->isVisible(); }, 5000));
 
     EXPECT_FALSE(p.Model().Visible);
-    EXPECT_EQ(p.h.Form1().Style, FormStyle::fsSystemStayOnTop);  // FormClose ran
+    EXPECT_EQ(p.h.Overlay().Style, FormStyle::fsSystemStayOnTop);  // OnWindowClose ran
     EXPECT_TRUE(p.h.errorBox.shown.empty());
 
     ASSERT_TRUE(p.OpenSettings());
     EXPECT_EQ(p.view->winId(), window);
-    EXPECT_EQ(p.Find<QLineEdit>("Edit1")->text(), "77");
-    EXPECT_EQ(p.Model().Edit1.Text, "77");
-    EXPECT_EQ(p.Find<QScrollBar>("ScrollBar2")->value(), 91);
-    EXPECT_EQ(p.Find<QLineEdit>("Edit2")->text(), "91");
-    EXPECT_TRUE(p.Find<QCheckBox>("CheckBox2")->isChecked());
+    EXPECT_EQ(p.Find<QLineEdit>("idleOpacityEdit")->text(), "77");
+    EXPECT_EQ(p.Model().idleOpacityEdit.Text, "77");
+    EXPECT_EQ(p.Find<QScrollBar>("pressedOpacityBar")->value(), 91);
+    EXPECT_EQ(p.Find<QLineEdit>("pressedOpacityEdit")->text(), "91");
+    EXPECT_TRUE(p.Find<QCheckBox>("hideUntilClickCheck")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.view->frameGeometry().topLeft() == place; }, 2000))
         << "reopened at " << p.view->frameGeometry().x() << "," << p.view->frameGeometry().y();
 }

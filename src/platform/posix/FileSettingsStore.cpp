@@ -193,7 +193,7 @@ std::string FileSettingsStore::FileFor(const std::string& keyPath) const {
     return folder_ + "/" + ExistingFileName(wanted).value_or(wanted);
 }
 
-std::int32_t FileSettingsStore::RegReadInt(const std::string& keyPath,
+std::int32_t FileSettingsStore::ReadInt(const std::string& keyPath,
                                           const std::string& valueName) {
     try {
         const std::string path = FileFor(keyPath);
@@ -209,7 +209,7 @@ std::int32_t FileSettingsStore::RegReadInt(const std::string& keyPath,
     }
 }
 
-void FileSettingsStore::RegWriteInt(const std::string& keyPath, const std::string& valueName,
+void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& valueName,
                                     std::int32_t value) {
     const std::string wanted = KeyFileName(keyPath);
     std::string path = folder_ + "/" + wanted;

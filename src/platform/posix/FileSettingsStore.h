@@ -28,8 +28,8 @@ public:
     // the name a write would create.
     std::string FileFor(const std::string& keyPath) const;
 
-    std::int32_t RegReadInt(const std::string& keyPath, const std::string& valueName) override;
-    void RegWriteInt(const std::string& keyPath, const std::string& valueName,
+    std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
+    void WriteInt(const std::string& keyPath, const std::string& valueName,
                      std::int32_t value) override;
 
     static std::string DefaultFolder();

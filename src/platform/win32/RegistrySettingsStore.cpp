@@ -50,7 +50,7 @@ REGSAM RegistrySettingsStore::ReadAccess() const {
     return is64BitWindows ? KEY_READ | KEY_WOW64_64KEY : KEY_READ;
 }
 
-std::int32_t RegistrySettingsStore::RegReadInt(const std::string& keyPath,
+std::int32_t RegistrySettingsStore::ReadInt(const std::string& keyPath,
                                                const std::string& valueName) {
     OpenKey key;
     if (openKey_(HKEY_CURRENT_USER, keyPath.c_str(), 0, ReadAccess(), key.Out()) != ERROR_SUCCESS)
@@ -68,7 +68,7 @@ std::int32_t RegistrySettingsStore::RegReadInt(const std::string& keyPath,
     return value;
 }
 
-void RegistrySettingsStore::RegWriteInt(const std::string& keyPath, const std::string& valueName,
+void RegistrySettingsStore::WriteInt(const std::string& keyPath, const std::string& valueName,
                                         std::int32_t value) {
     const auto fail = [&](LONG code) {
         throw std::runtime_error("cannot store the value \"" + valueName +

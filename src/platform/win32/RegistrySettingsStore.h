@@ -29,11 +29,11 @@ public:
 
     // Opens with ReadAccess(), never creates. Only a REG_DWORD of exactly four bytes reads; every
     // other outcome gives kFailure.
-    std::int32_t RegReadInt(const std::string& keyPath, const std::string& valueName) override;
+    std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
     // RegCreateKeyExA with KEY_ALL_ACCESS in the process's own view, creating missing keys, then a
     // four-byte REG_DWORD. Raises std::runtime_error when the key cannot be opened or created or
     // the value cannot be set.
-    void RegWriteInt(const std::string& keyPath, const std::string& valueName,
+    void WriteInt(const std::string& keyPath, const std::string& valueName,
                      std::int32_t value) override;
 
 private:

@@ -45,7 +45,7 @@ TEST_F(ConcurrentStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
         children[p] = Spawn(start[0], [&] {
             FileSettingsStore store;
             for (int i = 0; i < kWrites; ++i)
-                store.RegWriteInt(key, "p" + std::to_string(p) + "v" + std::to_string(i), i);
+                store.WriteInt(key, "p" + std::to_string(p) + "v" + std::to_string(i), i);
         });
         ASSERT_GT(children[p], 0);
     }
@@ -58,7 +58,7 @@ TEST_F(ConcurrentStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     FileSettingsStore store;
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < kWrites; ++i)
-            ASSERT_EQ(store.RegReadInt(key, "p" + std::to_string(p) + "v" + std::to_string(i)), i)
+            ASSERT_EQ(store.ReadInt(key, "p" + std::to_string(p) + "v" + std::to_string(i)), i)
                 << "process " << p << " write " << i;
 }
 
@@ -67,13 +67,13 @@ TEST_F(ConcurrentStoreTest, AReaderNeverSeesAHalfWrittenFile) {
     const std::string key = Key("VeltranePro 1");
     FileSettingsStore store;
     // Enough lines that a file written in place would be seen half done.
-    for (int i = 0; i < 200; ++i) store.RegWriteInt(key, "filler" + std::to_string(i), i);
-    store.RegWriteInt(key, "counter", 0);
-    store.RegWriteInt(key, "last", 4242);
+    for (int i = 0; i < 200; ++i) store.WriteInt(key, "filler" + std::to_string(i), i);
+    store.WriteInt(key, "counter", 0);
+    store.WriteInt(key, "last", 4242);
 
     const pid_t writer = Spawn(-1, [&] {
         FileSettingsStore own;
-        for (int i = 1; i <= kWrites; ++i) own.RegWriteInt(key, "counter", i);
+        for (int i = 1; i <= kWrites; ++i) own.WriteInt(key, "counter", i);
     });
     ASSERT_GT(writer, 0);
     std::int32_t previous = 0;
@@ -82,8 +82,8 @@ TEST_F(ConcurrentStoreTest, AReaderNeverSeesAHalfWrittenFile) {
     int status = 0;
     pid_t ended = 0;
     while (fault.empty() && (ended = ::waitpid(writer, &status, WNOHANG)) == 0) {
-        const std::int32_t counter = store.RegReadInt(key, "counter");
-        const std::int32_t last = store.RegReadInt(key, "last");
+        const std::int32_t counter = store.ReadInt(key, "counter");
+        const std::int32_t last = store.ReadInt(key, "last");
         ++reads;
         if (counter < previous || counter > kWrites)
             fault = "counter " + std::to_string(counter) + " after " + std::to_string(previous);
@@ -95,7 +95,7 @@ TEST_F(ConcurrentStoreTest, AReaderNeverSeesAHalfWrittenFile) {
     ASSERT_EQ(ended, writer);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fault, "") << "after " << reads << " reads";
-    EXPECT_EQ(store.RegReadInt(key, "counter"), kWrites);
+    EXPECT_EQ(store.ReadInt(key, "counter"), kWrites);
 }
 
 }  // namespace

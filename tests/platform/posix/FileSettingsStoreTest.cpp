@@ -24,18 +24,18 @@ using StoreTest = TempConfigHome;
 TEST_F(StoreTest, ValuesRoundTripAsOneLineEach) {
     FileSettingsStore store;
     const std::string key = Key("VeltranePro 2");
-    store.RegWriteInt(key, "noclick", 200);
-    store.RegWriteInt(key, "width", INT32_MIN);
-    store.RegWriteInt(key, "height", INT32_MAX);
-    store.RegWriteInt(key, "noclick", -1);
+    store.WriteInt(key, "noclick", 200);
+    store.WriteInt(key, "width", INT32_MIN);
+    store.WriteInt(key, "height", INT32_MAX);
+    store.WriteInt(key, "noclick", -1);
 
-    EXPECT_EQ(store.RegReadInt(key, "noclick"), -1);
-    EXPECT_EQ(store.RegReadInt(key, "width"), INT32_MIN);
-    EXPECT_EQ(store.RegReadInt(key, "height"), INT32_MAX);
-    EXPECT_EQ(store.RegReadInt(key, "firstime"), kFailure);
-    EXPECT_EQ(store.RegReadInt(Key("VeltranePro 3"), "noclick"), kFailure);
+    EXPECT_EQ(store.ReadInt(key, "noclick"), -1);
+    EXPECT_EQ(store.ReadInt(key, "width"), INT32_MIN);
+    EXPECT_EQ(store.ReadInt(key, "height"), INT32_MAX);
+    EXPECT_EQ(store.ReadInt(key, "firstime"), kFailure);
+    EXPECT_EQ(store.ReadInt(Key("VeltranePro 3"), "noclick"), kFailure);
     // A new store reads what the first one wrote: nothing is kept in memory.
-    EXPECT_EQ(FileSettingsStore().RegReadInt(key, "width"), INT32_MIN);
+    EXPECT_EQ(FileSettingsStore().ReadInt(key, "width"), INT32_MIN);
 
     EXPECT_EQ(ReadText(Folder() + "/VeltranePro 2.ini"),
               std::string(kHeader) + "noclick=-1\nwidth=-2147483648\nheight=2147483647\n");
@@ -44,8 +44,8 @@ TEST_F(StoreTest, ValuesRoundTripAsOneLineEach) {
 TEST_F(StoreTest, WriteCreatesMissingFoldersPrivate) {
     xdg_.Set(home_ + "/a/b");
     FileSettingsStore store;
-    store.RegWriteInt(Key("X"), "width", 32);
-    EXPECT_EQ(store.RegReadInt(Key("X"), "width"), 32);
+    store.WriteInt(Key("X"), "width", 32);
+    EXPECT_EQ(store.ReadInt(Key("X"), "width"), 32);
     for (const std::string dir : {"/a", "/a/b", "/a/b/VeltranePro 1.0"}) {
         struct stat st {};
         ASSERT_EQ(::stat((home_ + dir).c_str(), &st), 0) << dir;
@@ -56,30 +56,30 @@ TEST_F(StoreTest, WriteCreatesMissingFoldersPrivate) {
 TEST_F(StoreTest, ValueNamesIgnoreCaseAndKeepTheFirstSpelling) {
     FileSettingsStore store;
     const std::string key = Key("VeltranePro 1");
-    store.RegWriteInt(key, "height", 48);
-    store.RegWriteInt(key, "Height", 100);
-    EXPECT_EQ(store.RegReadInt(key, "height"), 100);
-    EXPECT_EQ(store.RegReadInt(key, "HEIGHT"), 100);
+    store.WriteInt(key, "height", 48);
+    store.WriteInt(key, "Height", 100);
+    EXPECT_EQ(store.ReadInt(key, "height"), 100);
+    EXPECT_EQ(store.ReadInt(key, "HEIGHT"), 100);
     EXPECT_EQ(ReadText(Folder() + "/VeltranePro 1.ini"), std::string(kHeader) + "height=100\n");
 }
 
 TEST_F(StoreTest, KeyPathSpellingsReachTheSameFile) {
     FileSettingsStore store;
-    store.RegWriteInt("software\\VeltranePro 1.0\\VeltranePro 2\\", "width", 77);
+    store.WriteInt("software\\VeltranePro 1.0\\VeltranePro 2\\", "width", 77);
     for (const std::string path :
          {"software\\VeltranePro 1.0\\VeltranePro 2", "SOFTWARE\\veltranepro 1.0\\veltranepro 2\\",
           "Software\\VELTRANEPRO 1.0\\VELTRANEPRO 2", "VeltranePro 2", "veltranepro 2\\"})
-        EXPECT_EQ(store.RegReadInt(path, "width"), 77) << path;
-    store.RegWriteInt("SOFTWARE\\VELTRANEPRO 1.0\\VELTRANEPRO 2\\", "height", 5);
+        EXPECT_EQ(store.ReadInt(path, "width"), 77) << path;
+    store.WriteInt("SOFTWARE\\VELTRANEPRO 1.0\\VELTRANEPRO 2\\", "height", 5);
     EXPECT_EQ(List(Folder()), (std::vector<std::string>{".lock", "VeltranePro 2.ini"}));
 }
 
 TEST_F(StoreTest, AFileAlreadyThereInAnotherCaseIsTheKey) {
     WriteText(Folder() + "/veltranepro 2.ini", "Width=10\n");
     FileSettingsStore store;
-    EXPECT_EQ(store.RegReadInt(Key("VeltranePro 2"), "width"), 10);
-    store.RegWriteInt(Key("VELTRANEPRO 2"), "width", 11);
-    store.RegWriteInt(Key("VeltranePro 2"), "noclick", 12);
+    EXPECT_EQ(store.ReadInt(Key("VeltranePro 2"), "width"), 10);
+    store.WriteInt(Key("VELTRANEPRO 2"), "width", 11);
+    store.WriteInt(Key("VeltranePro 2"), "noclick", 12);
     EXPECT_EQ(List(Folder()), (std::vector<std::string>{".lock", "veltranepro 2.ini"}));
     EXPECT_EQ(ReadText(Folder() + "/veltranepro 2.ini"), "Width=11\nnoclick=12\n");
 }
@@ -93,7 +93,7 @@ class StoredLineTest : public TempConfigHome, public ::testing::WithParamInterfa
 
 TEST_P(StoredLineTest, ReadsOnlyA32BitDecimal) {
     WriteText(Folder() + "/K.ini", std::string("other=1\n") + GetParam().line + "\n");
-    EXPECT_EQ(FileSettingsStore().RegReadInt(Key("K"), "width"), GetParam().expected)
+    EXPECT_EQ(FileSettingsStore().ReadInt(Key("K"), "width"), GetParam().expected)
         << GetParam().line;
 }
 
@@ -116,16 +116,16 @@ TEST_F(StoreTest, WriteKeepsLinesItCannotRead) {
         "[section]\nnot a value\nwidth=abc\n#noclick=1\nheight=2147483648\r\n; x=1\ntail";
     WriteText(path, lines);
     FileSettingsStore store;
-    EXPECT_EQ(store.RegReadInt(Key("K"), "height"), kFailure);
+    EXPECT_EQ(store.ReadInt(Key("K"), "height"), kFailure);
 
-    store.RegWriteInt(Key("K"), "noclick", 7);
+    store.WriteInt(Key("K"), "noclick", 7);
     EXPECT_EQ(ReadText(path), lines + "\nnoclick=7\n");
-    store.RegWriteInt(Key("K"), "width", 5);
+    store.WriteInt(Key("K"), "width", 5);
     EXPECT_EQ(ReadText(path),
               "[section]\nnot a value\nwidth=5\n#noclick=1\nheight=2147483648\r\n; x=1\ntail\n"
               "noclick=7\n");
-    EXPECT_EQ(store.RegReadInt(Key("K"), "noclick"), 7);
-    EXPECT_EQ(store.RegReadInt(Key("K"), "width"), 5);
+    EXPECT_EQ(store.ReadInt(Key("K"), "noclick"), 7);
+    EXPECT_EQ(store.ReadInt(Key("K"), "width"), 5);
 }
 
 TEST_F(StoreTest, BinaryFileReadsAsFailureAndSurvivesAWrite) {
@@ -135,12 +135,12 @@ TEST_F(StoreTest, BinaryFileReadsAsFailureAndSurvivesAWrite) {
     const std::string path = Folder() + "/K.ini";
     WriteText(path, garbage);
     FileSettingsStore store;
-    EXPECT_EQ(store.RegReadInt(Key("K"), "width"), kFailure);
+    EXPECT_EQ(store.ReadInt(Key("K"), "width"), kFailure);
 
-    store.RegWriteInt(Key("K"), "width", 32);
+    store.WriteInt(Key("K"), "width", 32);
     const std::string after = ReadText(path);
     EXPECT_EQ(after.substr(0, garbage.size()), garbage);
-    EXPECT_EQ(store.RegReadInt(Key("K"), "width"), 32);
+    EXPECT_EQ(store.ReadInt(Key("K"), "width"), 32);
 }
 
 TEST_F(StoreTest, NonRegularOrHugeFilesReadAsFailure) {
@@ -150,17 +150,17 @@ TEST_F(StoreTest, NonRegularOrHugeFilesReadAsFailure) {
     // A value line at the start must not make a huge file readable.
     WriteText(Folder() + "/Huge.ini", "width=5\n" + std::string(2 << 20, '#'));
     for (const std::string name : {"Dir", "Pipe", "Huge"})
-        EXPECT_EQ(store.RegReadInt(Key(name), "width"), kFailure) << name;
+        EXPECT_EQ(store.ReadInt(Key(name), "width"), kFailure) << name;
 }
 
 TEST_F(StoreTest, ReadCreatesNothing) {
     FileSettingsStore store;
-    EXPECT_EQ(store.RegReadInt(Key("VeltranePro 2"), "width"), kFailure);
+    EXPECT_EQ(store.ReadInt(Key("VeltranePro 2"), "width"), kFailure);
     EXPECT_TRUE(List(home_).empty());
 
     WriteText(Folder() + "/VeltranePro 2.ini", "width=40\n");
-    EXPECT_EQ(store.RegReadInt(Key("VeltranePro 2"), "width"), 40);
-    EXPECT_EQ(store.RegReadInt(Key("VeltranePro 3"), "width"), kFailure);
+    EXPECT_EQ(store.ReadInt(Key("VeltranePro 2"), "width"), 40);
+    EXPECT_EQ(store.ReadInt(Key("VeltranePro 3"), "width"), kFailure);
     EXPECT_EQ(List(Folder()), std::vector<std::string>{"VeltranePro 2.ini"});
     EXPECT_EQ(ReadText(Folder() + "/VeltranePro 2.ini"), "width=40\n");
 }
@@ -179,14 +179,14 @@ TEST_P(FailingWriteTest, RaisesNamingValueFileAndReason) {
     const std::string name = c.setUp(home_);
     FileSettingsStore store;
     try {
-        store.RegWriteInt(Key(name), "width", 32);
+        store.WriteInt(Key(name), "width", 32);
         FAIL() << c.what << ": no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_THAT(e.what(), HasSubstr("\"width\"")) << c.what;
         EXPECT_THAT(e.what(), HasSubstr(home_ + c.file)) << c.what;
         EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.what;
     }
-    EXPECT_EQ(store.RegReadInt(Key(name), "width"), kFailure) << c.what;
+    EXPECT_EQ(store.ReadInt(Key(name), "width"), kFailure) << c.what;
     // A failed write leaves no temporary file behind.
     if (std::filesystem::is_directory(Folder())) {
         for (const std::string& entry : List(Folder()))
@@ -230,14 +230,14 @@ TEST_F(StoreTest, KeyNamesStayInsideTheFolder) {
     FileSettingsStore store;
     std::vector<std::string> expected = {".lock"};
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        store.RegWriteInt(Key(cases[i].name), "width", static_cast<std::int32_t>(i));
+        store.WriteInt(Key(cases[i].name), "width", static_cast<std::int32_t>(i));
         expected.push_back(cases[i].file);
     }
     EXPECT_EQ(List(home_), std::vector<std::string>{"VeltranePro 1.0"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(List(Folder()), expected);
     for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(store.RegReadInt(Key(cases[i].name), "width"), static_cast<std::int32_t>(i))
+        EXPECT_EQ(store.ReadInt(Key(cases[i].name), "width"), static_cast<std::int32_t>(i))
             << cases[i].name;
 }
 
@@ -245,12 +245,12 @@ TEST_F(StoreTest, OddValueNamesKeepToTheirOwnLine) {
     const std::vector<std::string> names = {"a=b", "#x", ";y", " pad ", "line\nbreak", "%", ""};
     FileSettingsStore store;
     for (std::size_t i = 0; i < names.size(); ++i)
-        store.RegWriteInt(Key("K"), names[i], static_cast<std::int32_t>(i));
+        store.WriteInt(Key("K"), names[i], static_cast<std::int32_t>(i));
     for (std::size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(store.RegReadInt(Key("K"), names[i]), static_cast<std::int32_t>(i))
+        EXPECT_EQ(store.ReadInt(Key("K"), names[i]), static_cast<std::int32_t>(i))
             << "[" << names[i] << "]";
-    EXPECT_EQ(store.RegReadInt(Key("K"), "a"), kFailure);
-    EXPECT_EQ(store.RegReadInt(Key("K"), "pad"), kFailure);
+    EXPECT_EQ(store.ReadInt(Key("K"), "a"), kFailure);
+    EXPECT_EQ(store.ReadInt(Key("K"), "pad"), kFailure);
     EXPECT_EQ(ReadText(Folder() + "/K.ini"),
               std::string(kHeader) + "a%3Db=0\n%23x=1\n%3By=2\n%20pad%20=3\nline%0Abreak=4\n"
                                      "%25=5\n=6\n");
@@ -258,12 +258,12 @@ TEST_F(StoreTest, OddValueNamesKeepToTheirOwnLine) {
 
 TEST_F(StoreTest, TheProductKeyAboveTheCopiesHasAFileOfItsOwn) {
     FileSettingsStore store;
-    store.RegWriteInt("software\\VeltranePro 1.0\\", "presetswritten", 1);
-    EXPECT_EQ(store.RegReadInt("SOFTWARE\\VeltranePro 1.0", "presetswritten"), 1);
+    store.WriteInt("software\\VeltranePro 1.0\\", "presetswritten", 1);
+    EXPECT_EQ(store.ReadInt("SOFTWARE\\VeltranePro 1.0", "presetswritten"), 1);
     // No copy's name reaches it, not even one that looks like its file.
-    EXPECT_EQ(store.RegReadInt("software\\VeltranePro 1.0\\.product\\", "presetswritten"), kFailure);
+    EXPECT_EQ(store.ReadInt("software\\VeltranePro 1.0\\.product\\", "presetswritten"), kFailure);
     // The key of a copy whose name came out empty is the product's key, not an error.
-    EXPECT_EQ(store.RegReadInt("software\\VeltranePro 1.0\\\\", "presetswritten"), 1);
+    EXPECT_EQ(store.ReadInt("software\\VeltranePro 1.0\\\\", "presetswritten"), 1);
 }
 
 struct FolderCase {

@@ -67,11 +67,11 @@ protected:
 TEST_F(RegistryStoreTest, ValuesRoundTripAsSignedDwords) {
     for (std::int32_t value : {0, 255, -1, 99999, std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max()}) {
-        store.RegWriteInt(key_, "width", value);
-        EXPECT_EQ(store.RegReadInt(key_, "width"), value);
+        store.WriteInt(key_, "width", value);
+        EXPECT_EQ(store.ReadInt(key_, "width"), value);
     }
     // Stored as the registry's REG_DWORD: four bytes, little-endian.
-    store.RegWriteInt(key_, "noclick", 0x01020304);
+    store.WriteInt(key_, "noclick", 0x01020304);
     HKEY key;
     ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD type = 0;
@@ -84,14 +84,14 @@ TEST_F(RegistryStoreTest, ValuesRoundTripAsSignedDwords) {
 }
 
 TEST_F(RegistryStoreTest, NamesIgnoreLetterCase) {
-    store.RegWriteInt(key_, "height", 48);
-    store.RegWriteInt(key_, "Height", 300);
-    EXPECT_EQ(store.RegReadInt(key_, "height"), 300);
+    store.WriteInt(key_, "height", 48);
+    store.WriteInt(key_, "Height", 300);
+    EXPECT_EQ(store.ReadInt(key_, "height"), 300);
     EXPECT_EQ(Counts(key_).second, 1);
 
     std::string upper = key_;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(store.RegReadInt(upper, "HEIGHT"), 300);
+    EXPECT_EQ(store.ReadInt(upper, "HEIGHT"), 300);
 }
 
 TEST_F(RegistryStoreTest, OnlyAFourByteDwordReads) {
@@ -110,40 +110,40 @@ TEST_F(RegistryStoreTest, OnlyAFourByteDwordReads) {
     };
     for (const auto& c : cases) {
         SetRaw("onclick", c.type, c.data);
-        EXPECT_EQ(store.RegReadInt(key_, "onclick"), ISettingsStore::kFailure) << c.what;
+        EXPECT_EQ(store.ReadInt(key_, "onclick"), ISettingsStore::kFailure) << c.what;
     }
 }
 
 TEST_F(RegistryStoreTest, MissingKeyOrValueReadsAsFailureAndCreatesNothing) {
-    EXPECT_EQ(store.RegReadInt(key_, "width"), ISettingsStore::kFailure);
+    EXPECT_EQ(store.ReadInt(key_, "width"), ISettingsStore::kFailure);
     EXPECT_FALSE(KeyExists(base_));
 
-    store.RegWriteInt(key_, "width", 32);
-    EXPECT_EQ(store.RegReadInt(key_, "height"), ISettingsStore::kFailure);
-    EXPECT_EQ(store.RegReadInt(key_ + "Other\\", "width"), ISettingsStore::kFailure);
+    store.WriteInt(key_, "width", 32);
+    EXPECT_EQ(store.ReadInt(key_, "height"), ISettingsStore::kFailure);
+    EXPECT_EQ(store.ReadInt(key_ + "Other\\", "width"), ISettingsStore::kFailure);
     EXPECT_EQ(Counts(key_), std::make_pair(0L, 1L));
 }
 
 TEST_F(RegistryStoreTest, TrailingBackslashNamesTheSameKey) {
     const std::string bare = key_.substr(0, key_.size() - 1);
-    store.RegWriteInt(key_, "width", 40);
-    EXPECT_EQ(store.RegReadInt(bare, "width"), 40);
-    store.RegWriteInt(bare, "height", 50);
-    EXPECT_EQ(store.RegReadInt(key_, "height"), 50);
+    store.WriteInt(key_, "width", 40);
+    EXPECT_EQ(store.ReadInt(bare, "width"), 40);
+    store.WriteInt(bare, "height", 50);
+    EXPECT_EQ(store.ReadInt(key_, "height"), 50);
     EXPECT_EQ(Counts(base_).first, 1);
     EXPECT_EQ(Counts(key_), std::make_pair(0L, 2L));
 }
 
 TEST_F(RegistryStoreTest, WriteCreatesMissingKeysAbove) {
-    store.RegWriteInt(key_ + "a\\b\\", "firstime", 1);
-    EXPECT_EQ(store.RegReadInt(key_ + "a\\b\\", "firstime"), 1);
+    store.WriteInt(key_ + "a\\b\\", "firstime", 1);
+    EXPECT_EQ(store.ReadInt(key_ + "a\\b\\", "firstime"), 1);
 }
 
 TEST_F(RegistryStoreTest, FailedWriteRaisesNamingTheValue) {
     // A key name is at most 255 characters; a path may not start with a backslash.
     for (const std::string& path : {key_ + std::string(256, 'x') + "\\", "\\" + key_}) {
         try {
-            store.RegWriteInt(path, "followpointer", 1);
+            store.WriteInt(path, "followpointer", 1);
             ADD_FAILURE() << "no error for " << path;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("\"followpointer\""), std::string::npos)
@@ -177,15 +177,15 @@ LONG WINAPI RecordingOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, 
 }
 
 TEST_F(RegistryStoreTest, ReadOpensThroughTheViewChosenForIt) {
-    store.RegWriteInt(key_, "noclick", 200);
+    store.WriteInt(key_, "noclick", 200);
     ScratchFolder scratch;
     const std::string folder = scratch.Ansi("SysWOW64");
     RegistrySettingsStore recorded(folder, RecordingOpen);
     openedWith.clear();
 
-    EXPECT_EQ(recorded.RegReadInt(key_, "noclick"), 200);
+    EXPECT_EQ(recorded.ReadInt(key_, "noclick"), 200);
     ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
-    EXPECT_EQ(recorded.RegReadInt(key_, "noclick"), 200);
+    EXPECT_EQ(recorded.ReadInt(key_, "noclick"), 200);
     EXPECT_EQ(openedWith, (std::vector<REGSAM>{KEY_READ, KEY_READ | KEY_WOW64_64KEY}));
 }
 

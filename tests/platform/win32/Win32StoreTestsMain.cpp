@@ -6,7 +6,7 @@
 #include "core/ExeBaseName.h"
 #include "platform/win32/Win32Process.h"
 
-// "--write-exe-base-name=FILE": write this program's ExeBaseName to FILE and end. The process
+// "--write-exe-base-name=FILE": write this program's base name to FILE and end. The process
 // tests start copies of this program under other names with it.
 int main(int argc, char** argv) {
     constexpr const char* kWriteBaseName = "--write-exe-base-name=";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Application.h"
-#include "core/Unit2.h"
+#include "core/SettingsWindow.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -19,9 +19,9 @@ namespace vp::ui {
 // The Settings window on screen: real Qt widgets, each named and placed as its model control. What
 // the user does goes through the model's setters under the application's guard; what the model
 // changes comes back through Sync() without running a handler again.
-class TForm2View : public QWidget {
+class SettingsView : public QWidget {
 public:
-    explicit TForm2View(Application& app);
+    explicit SettingsView(Application& app);
 
     // Brings the widgets and the window in line with the model, touching only what changed.
     void Sync();
@@ -52,7 +52,7 @@ private:
     };
 
     Application& app_;
-    TForm2& form_;
+    SettingsWindow& form_;
     std::vector<Placed> placed_;
     std::vector<Pair<GroupBox, QGroupBox>> groups_;
     std::vector<Pair<Label, QLabel>> labels_;

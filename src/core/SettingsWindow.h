@@ -17,9 +17,9 @@ namespace vp {
 class Application;
 
 // The Settings window. Every change is written to the store at once; the overlay's timers pick it up.
-class TForm2 : public Form {
+class SettingsWindow : public Form {
 public:
-    explicit TForm2(Application& app);
+    explicit SettingsWindow(Application& app);
 
     // Where a control sits: in a group box, in the panel, or straight on the window (container null).
     struct Placement {
@@ -27,29 +27,29 @@ public:
         Control* container;
     };
 
-    GroupBox GroupBox1{"GroupBox1"};
-    Label Label1{"Label1"};
-    Label Label3{"Label3"};
-    Edit Edit1{"Edit1"};
-    ScrollBar ScrollBar1{"ScrollBar1", 0, 255, 100};
-    Button Button1{"Button1"};
-    Label Label2{"Label2"};
-    Label Label6{"Label6"};
-    Edit Edit2{"Edit2"};
-    ScrollBar ScrollBar2{"ScrollBar2", 0, 255, 200};
+    GroupBox transparencyGroup{"transparencyGroup"};
+    Label idleOpacityLabel{"idleOpacityLabel"};
+    Label idleOpacityRangeLabel{"idleOpacityRangeLabel"};
+    Edit idleOpacityEdit{"idleOpacityEdit"};
+    ScrollBar idleOpacityBar{"idleOpacityBar", 0, 255, 100};
+    Button setOpacityButton{"setOpacityButton"};
+    Label pressedOpacityLabel{"pressedOpacityLabel"};
+    Label pressedOpacityRangeLabel{"pressedOpacityRangeLabel"};
+    Edit pressedOpacityEdit{"pressedOpacityEdit"};
+    ScrollBar pressedOpacityBar{"pressedOpacityBar", 0, 255, 200};
 
-    GroupBox GroupBox2{"GroupBox2"};
-    Label Label4{"Label4"};
-    Edit Edit3{"Edit3"};
-    ScrollBar ScrollBar3{"ScrollBar3", 10, 700, 32};
-    Button Button2{"Button2"};
-    Label Label5{"Label5"};
-    Edit Edit4{"Edit4"};
-    ScrollBar ScrollBar4{"ScrollBar4", 10, 700, 64};
+    GroupBox sizeGroup{"sizeGroup"};
+    Label widthLabel{"widthLabel"};
+    Edit widthEdit{"widthEdit"};
+    ScrollBar widthBar{"widthBar", 10, 700, 32};
+    Button setSizeButton{"setSizeButton"};
+    Label heightLabel{"heightLabel"};
+    Edit heightEdit{"heightEdit"};
+    ScrollBar heightBar{"heightBar", 10, 700, 64};
 
-    Panel Panel1{"Panel1", ""};
-    CheckBox CheckBox1{"CheckBox1"};
-    CheckBox CheckBox2{"CheckBox2"};
+    Panel optionsPanel{"optionsPanel", ""};
+    CheckBox followCheck{"followCheck"};
+    CheckBox hideUntilClickCheck{"hideUntilClickCheck"};
 
     // The view centres the window on the desktop the first time it shows it, and keeps its place after.
     bool CenterOnFirstShow = true;
@@ -60,22 +60,22 @@ public:
     Control* ContainerOf(const Control& control) const;
 
     // Filling from the store at start-up; step 7 takes the picture size in use, not a fresh read.
-    void StartupFillSteps1To6();
-    void StartupFillStep7();
+    void FillFromStore();
+    void FillPictureSize();
 
     // Shows the overlay at the chosen opacity (idle one while following is ticked, pressed one
     // otherwise) until the next click display tick.
     void PreviewOpacity();
 
-    void ScrollBar1Change();
-    void ScrollBar2Change();
-    void ScrollBar3Change();
-    void ScrollBar4Change();
-    void Button1Click();
-    void Button2Click();
-    void CheckBox1Change();
-    void CheckBox2Change();
-    void FormClose();
+    void OnIdleOpacityBarChange();
+    void OnPressedOpacityBarChange();
+    void OnWidthBarChange();
+    void OnHeightBarChange();
+    void OnSetOpacityClick();
+    void OnSetSizeClick();
+    void OnFollowCheckChange();
+    void OnHideUntilClickCheckChange();
+    void OnWindowClose();
 
 private:
     void Place(Control& control, Control* container, int left, int top, int width, int height);

@@ -5,14 +5,14 @@
 #include <QWidget>
 
 #include "core/Application.h"
-#include "core/Unit3.h"
+#include "core/AboutWindow.h"
 
 namespace vp::ui {
 
 // The About window: a fixed dialog frame that stays on top; closing it only hides it.
-class TForm3View : public QWidget {
+class AboutView : public QWidget {
 public:
-    explicit TForm3View(Application& app);
+    explicit AboutView(Application& app);
     void Sync();
 
 protected:
@@ -20,7 +20,7 @@ protected:
 
 private:
     Application& app_;
-    TForm3& form_;
+    AboutWindow& form_;
     QLabel* title_;
     QFrame* panel_;
     QLabel* credits_;

@@ -1,4 +1,4 @@
-#include "Unit3View.h"
+#include "AboutView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,27 +9,27 @@
 namespace vp::ui {
 
 
-TForm3View::TForm3View(Application& app) : app_(app), form_(app.Form3()) {
+AboutView::AboutView(Application& app) : app_(app), form_(app.About()) {
     setWindowTitle(QString::fromStdString(form_.Caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
     setFixedSize(form_.Width, form_.Height);
 
-    title_ = new QLabel(FromCp1252(form_.Label1.Caption), this);
-    title_->setFont(QFontOf(form_.Label1.Font));
-    title_->move(form_.Label1.Left, form_.Label1.Top);
+    title_ = new QLabel(FromCp1252(form_.titleLabel.Caption), this);
+    title_->setFont(QFontOf(form_.titleLabel.Font));
+    title_->move(form_.titleLabel.Left, form_.titleLabel.Top);
     title_->adjustSize();
 
     panel_ = new QFrame(this);
     panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel_->setGeometry(form_.Panel1.Left, form_.Panel1.Top, form_.Panel1.Width, form_.Panel1.Height);
+    panel_->setGeometry(form_.creditsPanel.Left, form_.creditsPanel.Top, form_.creditsPanel.Width, form_.creditsPanel.Height);
 
-    credits_ = new QLabel(FromCp1252(form_.Label2.Caption), panel_);
-    credits_->move(form_.Label2.Left, form_.Label2.Top);
+    credits_ = new QLabel(FromCp1252(form_.creditsLabel.Caption), panel_);
+    credits_->move(form_.creditsLabel.Left, form_.creditsLabel.Top);
     credits_->adjustSize();
 }
 
-void TForm3View::Sync() {
+void AboutView::Sync() {
     if (form_.Visible == isVisible()) return;
     if (form_.Visible && !shownOnce_) {
         shownOnce_ = true;
@@ -39,7 +39,7 @@ void TForm3View::Sync() {
     setVisible(form_.Visible);
 }
 
-void TForm3View::closeEvent(QCloseEvent* event) {
+void AboutView::closeEvent(QCloseEvent* event) {
     // Hidden, not destroyed: the same window comes back next time.
     event->ignore();
     app_.Dispatch([this] { form_.Close(); });

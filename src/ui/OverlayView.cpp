@@ -1,4 +1,4 @@
-#include "Unit1View.h"
+#include "OverlayView.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
@@ -46,7 +46,7 @@ xcb_connection_t* XConnection() {
 
 }  // namespace
 
-TForm1View::TForm1View(Application& app) : app_(app), form_(app.Form1()) {
+OverlayView::OverlayView(Application& app) : app_(app), form_(app.Overlay()) {
     setWindowTitle(QString::fromStdString(form_.Caption));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                    Qt::NoDropShadowWindowHint |
@@ -60,7 +60,7 @@ TForm1View::TForm1View(Application& app) : app_(app), form_(app.Form1()) {
 }
 
 
-void TForm1View::Sync() {
+void OverlayView::Sync() {
     bool changed = false;
     if (form_.Visible != applied_.visible) {
         applied_.visible = form_.Visible;
@@ -106,16 +106,16 @@ void TForm1View::Sync() {
     // Qt queues property changes such as the opacity on its X connection and sends them only when
     // something else stirs the connection: a quiet tick must not leave them waiting.
     if (changed && XConnection()) x11::Flush(XConnection());
-    if (!form_.leftmouse.IsLit() && !form_.middlemouse.IsLit() && !form_.rightmouse.IsLit())
+    if (!form_.held.AnyMouseButton())
         beforePress_ = CurrentLayers();
 }
 
-void TForm1View::paintEvent(QPaintEvent*) {
+void OverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, renderer_.Image());
 }
 
-void TForm1View::showEvent(QShowEvent* event) {
+void OverlayView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Some window managers place a new window themselves right after mapping it: put it back.
     QTimer::singleShot(0, this, [this] {
@@ -130,7 +130,7 @@ void TForm1View::showEvent(QShowEvent* event) {
 // Qt 6.4 has no public call for the type; its X11 backend takes extra types from this window
 // property (a dock is 0x4) whenever it writes the window's type, and it writes it again on every
 // change of the flags, so the type must be set before the window is first mapped and kept there.
-void TForm1View::MarkAsDock() {
+void OverlayView::MarkAsDock() {
     winId();  // creates the native window and its QWindow
     if (QWindow* window = windowHandle()) {
         window->setProperty("_q_xcb_wm_window_type", 0x4);
@@ -142,14 +142,14 @@ void TForm1View::MarkAsDock() {
     if (xcb_connection_t* c = XConnection()) x11::SkipTaskbar(c, static_cast<std::uint32_t>(winId()));
 }
 
-TForm1View::Layers TForm1View::CurrentLayers() const {
+OverlayView::Layers OverlayView::CurrentLayers() const {
     Layers layers;
     layers.reserve(form_.Stack().size());
     for (const Control* c : form_.Stack()) layers.push_back({c, c->Visible});
     return layers;
 }
 
-const Control* TForm1View::ControlAt(const Layers& layers, QPoint p) {
+const Control* OverlayView::ControlAt(const Layers& layers, QPoint p) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const Control* c = it->control;
         if (it->visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p)) return c;
@@ -157,42 +157,42 @@ const Control* TForm1View::ControlAt(const Layers& layers, QPoint p) {
     return nullptr;
 }
 
-QPoint TForm1View::InImage1(QPointF global) const {
+QPoint OverlayView::InImage1(QPointF global) const {
     const QPoint g = global.toPoint();
-    return {g.x() - form_.Left - form_.Image1().Left, g.y() - form_.Top - form_.Image1().Top};
+    return {g.x() - form_.Left - form_.IdleImage().Left, g.y() - form_.Top - form_.IdleImage().Top};
 }
 
-void TForm1View::mousePressEvent(QMouseEvent* e) {
+void OverlayView::mousePressEvent(QMouseEvent* e) {
     if (!captured_) captured_ = ControlAt(beforePress_, e->position().toPoint());
-    if (captured_ != &form_.Image1()) return;
+    if (captured_ != &form_.IdleImage()) return;
     const QPoint p = InImage1(e->globalPosition());
     const ShiftState shift = ShiftOf(*e);
     const MouseButton button = ButtonOf(*e);
-    app_.Dispatch([&] { form_.Image1MouseDown(button, shift, p.x(), p.y()); });
+    app_.Dispatch([&] { form_.OnIdleImagePress(button, shift, p.x(), p.y()); });
 }
 
-void TForm1View::mouseMoveEvent(QMouseEvent* e) {
-    if (captured_ != &form_.Image1()) return;
+void OverlayView::mouseMoveEvent(QMouseEvent* e) {
+    if (captured_ != &form_.IdleImage()) return;
     const QPoint p = InImage1(e->globalPosition());
     const ShiftState shift = ShiftOf(*e);
-    app_.Dispatch([&] { form_.Image1MouseMove(shift, p.x(), p.y()); });
+    app_.Dispatch([&] { form_.OnIdleImageMove(shift, p.x(), p.y()); });
 }
 
-void TForm1View::mouseReleaseEvent(QMouseEvent* e) {
+void OverlayView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->buttons() == Qt::NoButton) captured_ = nullptr;
 }
 
 // Qt delivers the second press of a double-click as this event alone.
-void TForm1View::mouseDoubleClickEvent(QMouseEvent* e) {
+void OverlayView::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
-    if (captured_ != &form_.Image1() || e->button() != Qt::LeftButton) return;
-    app_.Dispatch([&] { form_.Image1DblClick(); });
+    if (captured_ != &form_.IdleImage() || e->button() != Qt::LeftButton) return;
+    app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
 }
 
-bool TForm1View::event(QEvent* e) {
+bool OverlayView::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const Image& image1 = form_.Image1();
+        const Image& image1 = form_.IdleImage();
         if (ControlAt(CurrentLayers(), help->pos()) == &image1 && image1.ShowHint && !image1.Hint.empty())
             QToolTip::showText(help->globalPos(), QString::fromStdString(image1.Hint).replace("\r\n", "\n"), this);
         else

@@ -1,4 +1,4 @@
-#include "Unit2View.h"
+#include "SettingsView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -77,7 +77,7 @@ QFont WindowFont() {
 
 }  // namespace
 
-TForm2View::TForm2View(Application& app) : app_(app), form_(app.Form2()) {
+SettingsView::SettingsView(Application& app) : app_(app), form_(app.Settings()) {
     setObjectName(QString::fromStdString(form_.Name()));
     setFont(WindowFont());
     setWindowFlags(Qt::Window |
@@ -87,10 +87,10 @@ TForm2View::TForm2View(Application& app) : app_(app), form_(app.Form2()) {
     SyncControls();
 }
 
-void TForm2View::Build() {
+void SettingsView::Build() {
     // Where each container's controls go: the window itself, a group box's client area, a panel.
     std::map<const Control*, QWidget*> holders{{nullptr, this}};
-    for (const TForm2::Placement& p : form_.Controls()) {
+    for (const SettingsWindow::Placement& p : form_.Controls()) {
         QWidget* holder = holders.at(p.container);
         QWidget* widget = nullptr;
         if (auto* m = dynamic_cast<GroupBox*>(p.control)) {
@@ -160,7 +160,7 @@ void TForm2View::Build() {
     }
 }
 
-void TForm2View::CopyEditTexts() {
+void SettingsView::CopyEditTexts() {
     for (auto& e : edits_) {
         e.text = ToModel(e.widget->text());
         e.model->Text = e.text;
@@ -168,7 +168,7 @@ void TForm2View::CopyEditTexts() {
 }
 
 
-void TForm2View::Sync() {
+void SettingsView::Sync() {
     SyncControls();
     if (form_.Visible != isVisible()) {
         if (form_.Visible && !shownBefore_ && form_.CenterOnFirstShow) MoveToScreenCentre();
@@ -176,7 +176,7 @@ void TForm2View::Sync() {
     }
 }
 
-void TForm2View::SyncControls() {
+void SettingsView::SyncControls() {
     if (form_.Caption != title_) {
         title_ = form_.Caption;
         setWindowTitle(FromModel(title_));
@@ -246,7 +246,7 @@ void TForm2View::SyncControls() {
     }
 }
 
-void TForm2View::MoveToScreenCentre() {
+void SettingsView::MoveToScreenCentre() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();
@@ -255,7 +255,7 @@ void TForm2View::MoveToScreenCentre() {
     move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
-void TForm2View::showEvent(QShowEvent* event) {
+void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownBefore_) return;
     shownBefore_ = true;
@@ -265,7 +265,7 @@ void TForm2View::showEvent(QShowEvent* event) {
 // The window manager frames the window only when it maps it, and right after mapping Qt may not
 // know the frame or even the place yet: once the window is first exposed, centre it again with
 // its frame.
-bool TForm2View::eventFilter(QObject* watched, QEvent* event) {
+bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         MoveToScreenCentre();
@@ -275,7 +275,7 @@ bool TForm2View::eventFilter(QObject* watched, QEvent* event) {
 
 // The close button closes the model's window (its close handler runs, then it hides); the widget
 // itself is only hidden, never destroyed, and keeps its values.
-void TForm2View::closeEvent(QCloseEvent* event) {
+void SettingsView::closeEvent(QCloseEvent* event) {
     event->ignore();
     app_.Dispatch([this] { form_.Close(); });
     Sync();

@@ -5,15 +5,15 @@
 
 #include "FormRenderer.h"
 #include "core/Application.h"
-#include "core/Unit1.h"
+#include "core/OverlayWindow.h"
 
 namespace vp::ui {
 
 // The overlay on screen: a frameless, focus-less window that shows the model's pictures with the key
 // colour cut out (an X shape mask, so it works without a compositor and lets clicks through).
-class TForm1View : public QWidget {
+class OverlayView : public QWidget {
 public:
-    explicit TForm1View(Application& app);
+    explicit OverlayView(Application& app);
 
     // Brings the real window in line with the model, touching only what changed.
     void Sync();
@@ -48,7 +48,7 @@ private:
     Layers beforePress_;
 
     Application& app_;
-    TForm1& form_;
+    OverlayWindow& form_;
     FormRenderer renderer_;
     struct Applied {
         int left = -1, top = -1, width = -1, height = -1;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace vp {
+
+// The six watched inputs, in sampling order.
+enum Input { kLeft, kMiddle, kRight, kCtrl, kShift, kAlt, kInputCount };
+
+// The key-name text each watched input is found by. Resolved again at every sample, so a layout
+// that names a modifier differently simply never reports it held.
+inline constexpr std::array<std::string_view, kInputCount> kWatchedKeyNames = {
+    "Left Mouse Button", "Middle Mouse Button", "Right Mouse Button", "Ctrl", "shift", "Alt"};
+
+// Which of the watched inputs were held at the last sample.
+struct HeldInputs {
+    std::array<bool, kInputCount> held{};
+
+    bool operator[](Input input) const { return held[input]; }
+    bool& operator[](Input input) { return held[input]; }
+
+    bool Any() const {
+        for (bool h : held)
+            if (h) return true;
+        return false;
+    }
+    bool AnyMouseButton() const { return held[kLeft] || held[kMiddle] || held[kRight]; }
+
+    friend bool operator==(const HeldInputs&, const HeldInputs&) = default;
+};
+
+}  // namespace vp

@@ -1,0 +1,241 @@
+#include "OverlayWindow.h"
+
+#include "Application.h"
+#include "ExeBaseName.h"
+#include "MousePicture.h"
+#include "StateImages.h"
+#include "SettingsWindow.h"
+#include "AboutWindow.h"
+
+namespace vp {
+
+namespace {
+
+constexpr const char* kIdleImageHint = "One Click - you can Move the Image. \r\nDouble Click - Quit";
+constexpr const char* kDefaultPictureFile = "img\\mouse-empty.png";
+
+}  // namespace
+
+OverlayWindow::OverlayWindow(Application& app) : Form("overlayWindow"), app_(app) {
+    Caption = "Veltrane Pro 1.0";
+    Border = BorderStyle::bsNone;
+    Style = FormStyle::fsSystemStayOnTop;
+    AlphaBlend = true;
+    AlphaBlendValue = 255;
+    Color = kKeyColor;
+    Left = 359;
+    Top = 208;
+    Width = 1359;
+    Height = 650;
+
+    for (int n = 1; n <= kStateImageCount; ++n) {
+        auto image = std::make_unique<Image>("stateImage" + std::to_string(n));
+        image->Width = 32;
+        image->Height = 48;
+        image->Visible = n == 1;
+        image->Picture = DesignerPicture(n);
+        stateImages_[static_cast<std::size_t>(n - 1)] = std::move(image);
+    }
+    IdleImage().Transparent = true;
+    IdleImage().ShowHint = true;
+    IdleImage().Hint = kIdleImageHint;
+    defaultImage_.Width = 32;
+    defaultImage_.Height = 48;
+    defaultImage_.Picture = DefaultPicture();
+    defaultImage_.Left = 68;
+    defaultImage_.Top = 40;
+    defaultImage_.AutoSize = true;
+    for (auto& image : stateImages_) Adopt(*image);
+    Adopt(defaultImage_);
+
+    // No text until the caption tick names a key.
+    keyCaption.Left = 108;
+    keyCaption.Top = 14;
+    keyCaption.Font.Name = "Tahoma";
+    keyCaption.Font.Height = 11;
+    Adopt(keyCaption);
+
+    clickTimer.OnTimer = [this] { OnClickTick(); };
+    followTimer.OnTimer = [this] { OnFollowTick(); };
+    startupTimer.OnTimer = [this] { OnStartupTick(); };
+    sizeTimer.OnTimer = [this] { OnSizeTick(); };
+    captionTimer.OnTimer = [this] { OnCaptionTick(); };
+    settingsItem.OnClick = [this] { OnSettingsChosen(); };
+    aboutItem.OnClick = [this] { OnAboutChosen(); };
+    homepageItem.OnClick = [this] { OnHomepageChosen(); };
+    quitItem.OnClick = [this] { OnQuitChosen(); };
+    trayIcon.Hint = "Veltrane 1.0";
+    trayIcon.Icon = DrawTrayIcon();
+    trayIcon.Visible = true;
+}
+
+std::string OverlayWindow::settingsKey() const { return SettingsKeyOf(exeBaseName); }
+
+void OverlayWindow::OnCreate() {
+    Services& s = app_.Svc();
+    ColorKey = kKeyColor;
+
+    // Loaded from the last image down; a missing file ends creation at that image.
+    for (int n = kStateImageCount; n >= 1; --n)
+        StateImage(n).Picture = s.pictures.LoadFromFile(PlatformPath(std::string(StateImageFile(n)), s.rules));
+    DefaultImage().Picture = s.pictures.LoadFromFile(PlatformPath(kDefaultPictureFile, s.rules));
+
+    exePath = s.process.ExecutablePath();
+    exeBaseName = ExeBaseNameOf(exePath, s.rules);
+
+    ValidateStoredSize();
+
+    for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Stretch = true;
+    for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Width = pictureWidth;
+    for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Height = pictureHeight;
+    IdleImage().BringToFront();
+    for (int n = 2; n <= kStateImageCount; ++n) {
+        StateImage(n).Left = 0;
+        StateImage(n).Top = 0;
+    }
+}
+
+// The stored size is taken when it is in range; otherwise the default picture's size is used, stored
+// and given to the idle image and the window at once.
+void OverlayWindow::ValidateStoredSize() {
+    ISettingsStore& store = app_.Svc().store;
+    const std::int32_t width = store.ReadInt(settingsKey(), "width");
+    if (width >= 10 && width <= 700) {
+        pictureWidth = width;
+    } else {
+        pictureWidth = DefaultImage().Width;
+        store.WriteInt(settingsKey(), "width", pictureWidth);
+        IdleImage().Width = pictureWidth;
+        Width = pictureWidth;
+    }
+    const std::int32_t height = store.ReadInt(settingsKey(), "height");
+    if (height >= 20 && height <= 700) {
+        pictureHeight = height;
+    } else {
+        pictureHeight = DefaultImage().Height;
+        store.WriteInt(settingsKey(), "height", pictureHeight);
+        IdleImage().Height = pictureHeight;
+        Height = pictureHeight;
+    }
+}
+
+bool OverlayWindow::IsHeld(std::string_view keyName) {
+    KeyServices& keys = app_.Keys();
+    return keys.KeyIsDown(keys.KeyCodeOfName(std::string(keyName)));
+}
+
+void OverlayWindow::RaiseImage(int n) {
+    Image& image = StateImage(n);
+    image.Visible = true;
+    image.BringToFront();
+}
+
+void OverlayWindow::OnClickTick() {
+    for (int i = 0; i < kInputCount; ++i) held.held[static_cast<std::size_t>(i)] = IsHeld(kWatchedKeyNames[i]);
+    const bool anyHeld = held.Any();
+
+    constexpr std::size_t kButtonRows = 4;
+    for (std::size_t r = 0; r < kButtonRows; ++r)
+        if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
+
+    std::int32_t opacity;
+    if (app_.HideUntilClick() && !anyHeld)
+        opacity = 1;  // nearly invisible, yet still on screen; no store read
+    else
+        opacity = app_.Svc().store.ReadInt(settingsKey(), anyHeld ? "onclick" : "noclick");
+    AlphaBlendValue = AlphaOf(opacity);
+
+    for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
+        if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
+}
+
+void OverlayWindow::OnFollowTick() {
+    if (!followActive) return;
+    int x = 0;
+    int y = 0;
+    if (!app_.Svc().input.CursorPos(x, y)) return;
+    Left = x + kFollowOffset;
+    Top = y;
+    Style = FormStyle::fsSystemStayOnTop;
+}
+
+// The window takes the size cached by the previous refresh; the store is read afterwards, so a new
+// size reaches the images one refresh before the window.
+void OverlayWindow::OnSizeTick() {
+    ISettingsStore& store = app_.Svc().store;
+    const std::int32_t follow = store.ReadInt(settingsKey(), "followpointer");
+    Width = pictureWidth;
+    Height = pictureHeight + kCaptionStrip;
+    Border = BorderStyle::bsNone;
+    followActive = follow == 1;
+    pictureWidth = store.ReadInt(settingsKey(), "width");
+    pictureHeight = store.ReadInt(settingsKey(), "height");
+    if (app_.SettingsVisible()) {
+        for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Width = pictureWidth;
+        for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Height = pictureHeight;
+    }
+}
+
+
+void OverlayWindow::OnSettingsChosen() {
+    app_.Settings().Show();
+    Style = FormStyle::fsNormal;
+}
+
+void OverlayWindow::OnAboutChosen() { app_.About().Show(); }
+
+void OverlayWindow::OnHomepageChosen() { app_.Svc().opener.Open(app_.Svc().homepageAddress); }
+
+// Closing the main window ends the program; nothing is asked and nothing is saved.
+void OverlayWindow::OnQuitChosen() { app_.Terminate(); }
+
+void OverlayWindow::OnIdleImageDoubleClick() { app_.Terminate(); }
+
+void OverlayWindow::OnIdleImagePress(MouseButton, ShiftState, int x, int y) {
+    dragOriginX = x;
+    dragOriginY = y;
+}
+
+// Moving the window moves the picture with it, so the pressed point stays under the pointer.
+void OverlayWindow::OnIdleImageMove(ShiftState shift, int x, int y) {
+    if (!shift.left) return;
+    Left = Left + x - dragOriginX;
+    Top = Top + y - dragOriginY;
+}
+
+
+// Names a key held together with a watched button or modifier: a special key by its short caption,
+// otherwise the highest character code whose key is held.
+void OverlayWindow::OnCaptionTick() {
+    if (!held.Any()) {
+        keyCaption.Caption.clear();
+        return;
+    }
+    for (std::size_t k = 0; k < kCaptionKeys.size(); ++k) captionKeysHeld[k] = IsHeld(kCaptionKeys[k].keyName);
+
+    const CaptionKey* first = nullptr;
+    for (std::size_t k = 0; k < kCaptionKeys.size() && !first; ++k)
+        if (captionKeysHeld[k]) first = &kCaptionKeys[k];
+    if (first) {
+        keyCaption.Caption = std::string(first->shortCaption);
+    } else {
+        KeyServices& keys = app_.Keys();
+        for (int c = 1; c <= 150; ++c) {
+            const std::string text(1, static_cast<char>(c));
+            if (keys.KeyIsDown(keys.KeyCodeOfName(text))) keyCaption.Caption = text;
+        }
+    }
+    keyCaption.Left = 5;
+    keyCaption.Top = pictureHeight + 1;
+    keyCaption.Show();
+    keyCaption.BringToFront();
+}
+
+void OverlayWindow::SetCaptionStartupLook() {
+    keyCaption.Font.Color = clWhite;
+    keyCaption.Font.Bold = true;
+    keyCaption.Font.Size = 12;
+    keyCaption.Color = clGray;
+}
+
+}  // namespace vp
