@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=("$@")
 ((${#packages[@]})) || packages=(
-    cmake g++ make pkg-config python3
+    cmake g++ make pkg-config python3 clang-format
     qt6-base-dev libgl-dev
-    libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-record0-dev libxkbcommon-dev libxkbcommon-x11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
     fonts-dejavu-core
@@ -15,6 +15,8 @@ packages=("$@")
     dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin
     # a tray host for the tray icon, and a launcher that starts the installed menu entry
     trayer dex
+    # a compositing manager, to see the overlay's opacity blend in the end-to-end tests
+    picom
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the core and the Win32 backends for 64-bit Windows with mingw-w64 and runs their
-# tests under Wine through CTest. Extra arguments go to ctest, e.g. ./scripts/test-windows.sh -R Registry
+# Cross-builds the core, the Win32 backends and VeltranePro.exe for 64-bit Windows with mingw-w64
+# and runs their tests under Wine through CTest, the program's own on a private Xvfb. Extra
+# arguments go to ctest, e.g. ./scripts/test-windows.sh -R Registry
 # The build and its Wine prefix live in build-win/ (VP_WIN_BUILD_DIR overrides).
+# With CI set (as .ci/run is run), compiler warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,7 +11,10 @@ build=${VP_WIN_BUILD_DIR:-build-win}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
-packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64)
+packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64
+          # the program's end-to-end tests: Wine's X11 driver on a private Xvfb, a tray host,
+          # input through XTEST, screenshots
+          python3 xvfb xauth openbox xdotool x11-utils imagemagick trayer)
 if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh "${packages[@]}"; else sudo bash scripts/install-deps.sh "${packages[@]}"; fi
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
@@ -37,7 +42,9 @@ echo "Starting Wine in $VP_WINEPREFIX"
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DVP_BUILD_DESKTOP=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_BUILD_WIN32=ON \
-    -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
+    -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run" \
+    -DVP_WARNINGS_AS_ERRORS="$([ -n "${CI:-}" ] && echo ON || echo OFF)"
 cmake --build "$build" -j2
+bash scripts/check-labels.sh "$build"
 
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 "$@"

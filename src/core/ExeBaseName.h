@@ -10,9 +10,6 @@ namespace vp {
 // last `rules.executableSuffixLength` characters (only the length counts; no dot is looked for).
 std::string ExeBaseNameOf(const std::string& path, const PlatformRules& rules);
 
-// "software\VeltranePro 1.0\" + base name + "\".
-std::string SettingsKeyOf(const std::string& exeBaseName);
-
 // A picture path from the table's "img\name.png" spelt with the platform's separator.
 std::string PlatformPath(const std::string& windowsPath, const PlatformRules& rules);
 

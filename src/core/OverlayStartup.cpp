@@ -1,37 +1,10 @@
 // The start-up task of the overlay, run once by the first tick of startupTimer.
-#include <array>
-
 #include "Application.h"
-#include "ExeBaseName.h"
 #include "OverlayWindow.h"
 #include "SettingsWindow.h"
+#include "StoredSettings.h"
 
 namespace vp {
-
-namespace {
-
-constexpr const char* kRootKey = "software\\VeltranePro 1.0\\";
-// Marks that the preset copies got their settings: once per user.
-constexpr const char* kPresetsWrittenValue = "presetswritten";
-
-struct Preset {
-    const char* name;
-    std::int32_t noclick, onclick, followpointer, hideuntilclick;
-};
-
-constexpr std::array<Preset, 3> kPresets = {{
-    {"VeltranePro 1", 100, 255, 1, 0},
-    {"VeltranePro 2", 100, 255, 1, 1},
-    {"VeltranePro 3", 255, 255, 0, 0},
-}};
-
-bool IsPresetName(const std::string& name) {
-    for (const Preset& p : kPresets)
-        if (name == p.name) return true;
-    return false;
-}
-
-}  // namespace
 
 // A write that fails raises out of here: the timer stays on and the task starts again at its next
 // tick.
@@ -46,38 +19,47 @@ void OverlayWindow::OnStartupTick() {
     startupTimer.SetEnabled(false);
 }
 
+// A preset copy gets no defaults here: the presets step gives it its values.
 void OverlayWindow::FirstRunStep() {
-    ISettingsStore& store = app_.Svc().store;
-    const std::string key = settingsKey();
-    if (store.ReadInt(key, "firstime") == 1) return;
+    using namespace stored;
+    const StoredKey key(app_.Svc().store, settingsKey());
+    if (key.Read(kFirstRunDone) == kOn)
+        return;
     if (!IsPresetName(exeBaseName)) {
-        store.WriteInt(key, "noclick", 255);
-        store.WriteInt(key, "onclick", 255);
-        store.WriteInt(key, "followpointer", 1);
-        store.WriteInt(key, "width", DefaultImage().Width);
-        store.WriteInt(key, "height", DefaultImage().Height);
-        store.WriteInt(key, "hideuntilclick", 0);
+        key.Write(kIdleOpacity, *kIdleOpacity.firstRun);
+        key.Write(kPressedOpacity, *kPressedOpacity.firstRun);
+        key.Write(kFollowPointer, *kFollowPointer.firstRun);
+        key.Write(kPictureWidth, DefaultImage().Width);
+        key.Write(kPictureHeight, DefaultImage().Height);
+        key.Write(kHideUntilClick, *kHideUntilClick.firstRun);
         pictureWidth = DefaultImage().Width;
         pictureHeight = DefaultImage().Height;
     }
     OnSettingsChosen();
-    store.WriteInt(key, "firstime", 1);
+    key.Write(kFirstRunDone, kOn);
 }
 
+// Once per user: the mark sits in the product's key, above every copy's.
 void OverlayWindow::PresetsStep() {
+    using namespace stored;
     ISettingsStore& store = app_.Svc().store;
-    if (store.ReadInt(kRootKey, kPresetsWrittenValue) == 1) return;
-    for (const Preset& p : kPresets) {
-        const std::string key = SettingsKeyOf(p.name);
-        store.WriteInt(key, "noclick", p.noclick);
-        store.WriteInt(key, "onclick", p.onclick);
-        store.WriteInt(key, "followpointer", p.followpointer);
-        store.WriteInt(key, "width", DefaultImage().Width);
-        store.WriteInt(key, "height", DefaultImage().Height);
-        store.WriteInt(key, "hideuntilclick", p.hideuntilclick);
+    const StoredKey product(store, std::string(kProductKey));
+    // Once this run has written them and opened the page, a retry (the mark could not be stored:
+    // a file left by another user, a folder in its place) must neither write them again nor open
+    // the page again; the failed mark was reported once, and the next start tries again.
+    if (product.Read(kPresetsWritten) == kOn || presetsWrittenThisRun_) return;
+    for (const Preset& preset : kPresets) {
+        const StoredKey key(store, SettingsKeyOf(preset.name));
+        key.Write(kIdleOpacity, preset.idleOpacity);
+        key.Write(kPressedOpacity, preset.pressedOpacity);
+        key.Write(kFollowPointer, preset.followPointer);
+        key.Write(kPictureWidth, DefaultImage().Width);
+        key.Write(kPictureHeight, DefaultImage().Height);
+        key.Write(kHideUntilClick, preset.hideUntilClick);
     }
+    presetsWrittenThisRun_ = true;
     app_.Svc().opener.Open(Unscramble(app_.Svc().firstStartAddress));
-    store.WriteInt(kRootKey, kPresetsWrittenValue, 1);
+    product.Write(kPresetsWritten, kOn);
 }
 
 }  // namespace vp

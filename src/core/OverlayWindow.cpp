@@ -5,6 +5,7 @@
 #include "MousePicture.h"
 #include "StateImages.h"
 #include "SettingsWindow.h"
+#include "StoredSettings.h"
 #include "AboutWindow.h"
 
 namespace vp {
@@ -75,13 +76,15 @@ void OverlayWindow::OnCreate() {
     Services& s = app_.Svc();
     ColorKey = kKeyColor;
 
+    // The name first: a picture error ends creation, and the copy must still use its own settings
+    // after OK, not the product's.
+    exePath = s.process.ExecutablePath();
+    exeBaseName = ExeBaseNameOf(exePath, s.rules);
+
     // Loaded from the last image down; a missing file ends creation at that image.
     for (int n = kStateImageCount; n >= 1; --n)
         StateImage(n).Picture = s.pictures.LoadFromFile(PlatformPath(std::string(StateImageFile(n)), s.rules));
     DefaultImage().Picture = s.pictures.LoadFromFile(PlatformPath(kDefaultPictureFile, s.rules));
-
-    exePath = s.process.ExecutablePath();
-    exeBaseName = ExeBaseNameOf(exePath, s.rules);
 
     ValidateStoredSize();
 
@@ -98,22 +101,22 @@ void OverlayWindow::OnCreate() {
 // The stored size is taken when it is in range; otherwise the default picture's size is used, stored
 // and given to the idle image and the window at once.
 void OverlayWindow::ValidateStoredSize() {
-    ISettingsStore& store = app_.Svc().store;
-    const std::int32_t width = store.ReadInt(settingsKey(), "width");
-    if (width >= 10 && width <= 700) {
+    const StoredKey key(app_.Svc().store, settingsKey());
+    const std::int32_t width = key.Read(stored::kPictureWidth);
+    if (stored::kPictureWidth.atStartup->Contains(width)) {
         pictureWidth = width;
     } else {
         pictureWidth = DefaultImage().Width;
-        store.WriteInt(settingsKey(), "width", pictureWidth);
+        key.Write(stored::kPictureWidth, pictureWidth);
         IdleImage().Width = pictureWidth;
         Width = pictureWidth;
     }
-    const std::int32_t height = store.ReadInt(settingsKey(), "height");
-    if (height >= 20 && height <= 700) {
+    const std::int32_t height = key.Read(stored::kPictureHeight);
+    if (stored::kPictureHeight.atStartup->Contains(height)) {
         pictureHeight = height;
     } else {
         pictureHeight = DefaultImage().Height;
-        store.WriteInt(settingsKey(), "height", pictureHeight);
+        key.Write(stored::kPictureHeight, pictureHeight);
         IdleImage().Height = pictureHeight;
         Height = pictureHeight;
     }
@@ -142,8 +145,11 @@ void OverlayWindow::OnClickTick() {
     if (app_.HideUntilClick() && !anyHeld)
         opacity = 1;  // nearly invisible, yet still on screen; no store read
     else
-        opacity = app_.Svc().store.ReadInt(settingsKey(), anyHeld ? "onclick" : "noclick");
-    AlphaBlendValue = AlphaOf(opacity);
+        opacity = StoredKey(app_.Svc().store, settingsKey())
+                      .Read(anyHeld ? stored::kPressedOpacity : stored::kIdleOpacity);
+    // A read that fails for a moment (an editor rewriting the file, the file moved away) keeps the
+    // opacity in use rather than showing the failure value's low byte.
+    if (opacity != ISettingsStore::kFailure) AlphaBlendValue = AlphaOf(opacity);
 
     for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
         if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
@@ -162,14 +168,19 @@ void OverlayWindow::OnFollowTick() {
 // The window takes the size cached by the previous refresh; the store is read afterwards, so a new
 // size reaches the images one refresh before the window.
 void OverlayWindow::OnSizeTick() {
-    ISettingsStore& store = app_.Svc().store;
-    const std::int32_t follow = store.ReadInt(settingsKey(), "followpointer");
+    const StoredKey key(app_.Svc().store, settingsKey());
+    const std::int32_t follow = key.Read(stored::kFollowPointer);
     Width = pictureWidth;
     Height = pictureHeight + kCaptionStrip;
     Border = BorderStyle::bsNone;
-    followActive = follow == 1;
-    pictureWidth = store.ReadInt(settingsKey(), "width");
-    pictureHeight = store.ReadInt(settingsKey(), "height");
+    followActive = follow == stored::kOn;
+    // A read that fails, or a size no Settings window could have stored, keeps the size in use: a
+    // file rewritten in place or moved away for a moment must not blow the overlay up to the
+    // screen's size. A height below the start-up minimum still applies until the next start.
+    const std::int32_t width = key.Read(stored::kPictureWidth);
+    const std::int32_t height = key.Read(stored::kPictureHeight);
+    if (stored::kPictureWidth.setButton->range.Contains(width)) pictureWidth = width;
+    if (stored::kPictureHeight.setButton->range.Contains(height)) pictureHeight = height;
     if (app_.SettingsVisible()) {
         for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Width = pictureWidth;
         for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Height = pictureHeight;

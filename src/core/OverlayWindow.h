@@ -101,6 +101,7 @@ private:
     void ValidateStoredSize();
 
     Application& app_;
+    bool presetsWrittenThisRun_ = false;
     std::array<std::unique_ptr<Image>, kStateImageCount> stateImages_;
     Image defaultImage_{"defaultImage"};
 };

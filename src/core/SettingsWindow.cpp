@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Application.h"
-#include "StrToInt.h"
 #include "OverlayWindow.h"
+#include "StrToInt.h"
 
 namespace vp {
 
@@ -57,7 +57,8 @@ SettingsWindow::SettingsWindow(Application& app) : Form("settingsWindow"), app_(
     Place(hideUntilClickCheck, &optionsPanel, 19, 43, 102, 19);
     hideUntilClickCheck.Caption = "Hide Until Click";
 
-    for (ScrollBar* bar : {&idleOpacityBar, &pressedOpacityBar, &widthBar, &heightBar}) bar->PageSize = 0;
+    for (ScrollBar* bar : {&idleOpacityBar, &pressedOpacityBar, &widthBar, &heightBar})
+        bar->PageSize = 0;
 
     idleOpacityBar.OnChange = [this] { OnIdleOpacityBarChange(); };
     pressedOpacityBar.OnChange = [this] { OnPressedOpacityBarChange(); };
@@ -70,7 +71,8 @@ SettingsWindow::SettingsWindow(Application& app) : Form("settingsWindow"), app_(
     OnClose = [this] { OnWindowClose(); };
 }
 
-void SettingsWindow::Place(Control& control, Control* container, int left, int top, int width, int height) {
+void SettingsWindow::Place(Control& control, Control* container, int left, int top, int width,
+                           int height) {
     control.Left = left;
     control.Top = top;
     control.Width = width;
@@ -80,30 +82,30 @@ void SettingsWindow::Place(Control& control, Control* container, int left, int t
 
 Control* SettingsWindow::ContainerOf(const Control& control) const {
     for (const Placement& p : controls_)
-        if (p.control == &control) return p.container;
+        if (p.control == &control)
+            return p.container;
     return nullptr;
 }
 
-std::int32_t SettingsWindow::Read(const char* name) {
-    return app_.Svc().store.ReadInt(app_.Overlay().settingsKey(), name);
-}
-
-void SettingsWindow::Write(const char* name, std::int32_t value) {
-    app_.Svc().store.WriteInt(app_.Overlay().settingsKey(), name, value);
+StoredKey SettingsWindow::Key() const {
+    return StoredKey(app_.Svc().store, app_.Overlay().settingsKey(),
+                     StoredKey::Writer::kSettingsWindow);
 }
 
 // Each step that changes a control from its design state runs that control's handler, which writes
 // the value back: a missing "followpointer" gets stored as 1, a missing "noclick" as 255.
 void SettingsWindow::FillFromStore() {
-    hideUntilClickCheck.SetChecked(Read("hideuntilclick") == 1);
-    followCheck.SetChecked(Read("followpointer") == 1);
-    const std::int32_t follow = Read("followpointer");
-    if (follow != 1 && follow != 0) followCheck.SetChecked(true);
+    using namespace stored;
+    hideUntilClickCheck.SetChecked(Key().Read(kHideUntilClick) == kOn);
+    followCheck.SetChecked(Key().Read(kFollowPointer) == kOn);
+    const std::int32_t follow = Key().Read(kFollowPointer);
+    if (follow != kOn && follow != kOff)
+        followCheck.SetChecked(true);
     PreviewOpacity();
-    idleOpacityBar.SetPosition(Read("noclick"));
-    idleOpacityEdit.Text = std::to_string(Read("noclick"));
-    pressedOpacityBar.SetPosition(Read("onclick"));
-    pressedOpacityEdit.Text = std::to_string(Read("onclick"));
+    idleOpacityBar.SetPosition(Key().Read(kIdleOpacity));
+    idleOpacityEdit.Text = std::to_string(Key().Read(kIdleOpacity));
+    pressedOpacityBar.SetPosition(Key().Read(kPressedOpacity));
+    pressedOpacityEdit.Text = std::to_string(Key().Read(kPressedOpacity));
 }
 
 void SettingsWindow::FillPictureSize() {
@@ -115,76 +117,79 @@ void SettingsWindow::FillPictureSize() {
 }
 
 void SettingsWindow::PreviewOpacity() {
-    const std::int32_t opacity = Read(followCheck.Checked() ? "noclick" : "onclick");
+    const std::int32_t opacity =
+        Key().Read(followCheck.Checked() ? stored::kIdleOpacity : stored::kPressedOpacity);
     app_.Overlay().AlphaBlendValue = Form::AlphaOf(opacity);
 }
 
 void SettingsWindow::OnIdleOpacityBarChange() {
-    Write("noclick", idleOpacityBar.Position());
+    Key().Write(stored::kIdleOpacity, idleOpacityBar.Position());
     idleOpacityEdit.Text = std::to_string(idleOpacityBar.Position());
     PreviewOpacity();
 }
 
 void SettingsWindow::OnPressedOpacityBarChange() {
-    Write("onclick", pressedOpacityBar.Position());
+    Key().Write(stored::kPressedOpacity, pressedOpacityBar.Position());
     pressedOpacityEdit.Text = std::to_string(pressedOpacityBar.Position());
     PreviewOpacity();
 }
 
 void SettingsWindow::OnWidthBarChange() {
-    Write("width", widthBar.Position());
+    Key().Write(stored::kPictureWidth, widthBar.Position());
     widthEdit.Text = std::to_string(widthBar.Position());
 }
 
 void SettingsWindow::OnHeightBarChange() {
-    Write("Height", heightBar.Position());
+    Key().Write(stored::kPictureHeight, heightBar.Position());
     heightEdit.Text = std::to_string(heightBar.Position());
 }
 
-void SettingsWindow::StoreFromEdit(Edit& edit, ScrollBar& bar, const char* name, std::int32_t min, std::int32_t max,
-                           std::int32_t fallback) {
-    const std::int32_t value = StrToInt(edit.Text);
-    if (value >= min && value <= max) {
-        Write(name, value);
-        bar.SetPosition(value);
+void SettingsWindow::StoreFromEdit(Edit& edit, ScrollBar& bar, const StoredValue& value) {
+    const RangeWithFallback& rule = *value.setButton;
+    const std::int32_t number = StrToInt(edit.Text);
+    if (rule.range.Contains(number)) {
+        Key().Write(value, number);
+        bar.SetPosition(number);
     } else {
-        Write(name, fallback);
-        bar.SetPosition(fallback);
-        edit.Text = std::to_string(fallback);
+        Key().Write(value, rule.fallback);
+        bar.SetPosition(rule.fallback);
+        edit.Text = std::to_string(rule.fallback);
     }
 }
 
 // A number out of range is no error: the fallback is stored and shown instead. Text that is no
 // number raises and ends the click there, keeping what was stored before.
 void SettingsWindow::OnSetOpacityClick() {
-    StoreFromEdit(idleOpacityEdit, idleOpacityBar, "noclick", 0, 255, 100);
-    StoreFromEdit(pressedOpacityEdit, pressedOpacityBar, "onclick", 0, 255, 100);
+    StoreFromEdit(idleOpacityEdit, idleOpacityBar, stored::kIdleOpacity);
+    StoreFromEdit(pressedOpacityEdit, pressedOpacityBar, stored::kPressedOpacity);
     PreviewOpacity();
 }
 
 // No preview and no resize: the overlay's size refresh applies the stored size.
 void SettingsWindow::OnSetSizeClick() {
-    StoreFromEdit(widthEdit, widthBar, "width", 10, 700, 32);
-    StoreFromEdit(heightEdit, heightBar, "Height", 10, 700, 64);
+    StoreFromEdit(widthEdit, widthBar, stored::kPictureWidth);
+    StoreFromEdit(heightEdit, heightBar, stored::kPictureHeight);
 }
 
 void SettingsWindow::OnFollowCheckChange() {
-    Write("followpointer", followCheck.Checked() ? 1 : 0);
+    Key().Write(stored::kFollowPointer, followCheck.Checked() ? stored::kOn : stored::kOff);
     PreviewOpacity();
 }
 
-// Hiding until a click only makes sense beside the pointer, so it switches following on; switching it
-// off leaves following as it is.
+// Hiding until a click only makes sense beside the pointer, so it switches following on; switching
+// it off leaves following as it is.
 void SettingsWindow::OnHideUntilClickCheckChange() {
     if (hideUntilClickCheck.Checked()) {
-        Write("hideuntilclick", 1);
+        Key().Write(stored::kHideUntilClick, stored::kOn);
         followCheck.SetChecked(true);
     } else {
-        Write("hideuntilclick", 0);
+        Key().Write(stored::kHideUntilClick, stored::kOff);
     }
 }
 
 // Hiding is the close's default; the overlay goes back above every window.
-void SettingsWindow::OnWindowClose() { app_.Overlay().Style = FormStyle::fsSystemStayOnTop; }
+void SettingsWindow::OnWindowClose() {
+    app_.Overlay().Style = FormStyle::fsSystemStayOnTop;
+}
 
 }  // namespace vp

@@ -11,17 +11,18 @@
 #include "Label.h"
 #include "Panel.h"
 #include "ScrollBar.h"
+#include "StoredSettings.h"
 
 namespace vp {
 
 class Application;
 
-// The Settings window. Every change is written to the store at once; the overlay's timers pick it up.
+// The Settings window. Every change is stored at once; the overlay's timers pick it up.
 class SettingsWindow : public Form {
-public:
+  public:
     explicit SettingsWindow(Application& app);
 
-    // Where a control sits: in a group box, in the panel, or straight on the window (container null).
+    // Where a control sits: in a group box, in the panel, or on the window itself (container null).
     struct Placement {
         Control* control;
         Control* container;
@@ -31,27 +32,31 @@ public:
     Label idleOpacityLabel{"idleOpacityLabel"};
     Label idleOpacityRangeLabel{"idleOpacityRangeLabel"};
     Edit idleOpacityEdit{"idleOpacityEdit"};
-    ScrollBar idleOpacityBar{"idleOpacityBar", 0, 255, 100};
+    ScrollBar idleOpacityBar{"idleOpacityBar", SetRange(stored::kIdleOpacity).min,
+                             SetRange(stored::kIdleOpacity).max, 100};
     Button setOpacityButton{"setOpacityButton"};
     Label pressedOpacityLabel{"pressedOpacityLabel"};
     Label pressedOpacityRangeLabel{"pressedOpacityRangeLabel"};
     Edit pressedOpacityEdit{"pressedOpacityEdit"};
-    ScrollBar pressedOpacityBar{"pressedOpacityBar", 0, 255, 200};
+    ScrollBar pressedOpacityBar{"pressedOpacityBar", SetRange(stored::kPressedOpacity).min,
+                                SetRange(stored::kPressedOpacity).max, 200};
 
     GroupBox sizeGroup{"sizeGroup"};
     Label widthLabel{"widthLabel"};
     Edit widthEdit{"widthEdit"};
-    ScrollBar widthBar{"widthBar", 10, 700, 32};
+    ScrollBar widthBar{"widthBar", SetRange(stored::kPictureWidth).min,
+                       SetRange(stored::kPictureWidth).max, 32};
     Button setSizeButton{"setSizeButton"};
     Label heightLabel{"heightLabel"};
     Edit heightEdit{"heightEdit"};
-    ScrollBar heightBar{"heightBar", 10, 700, 64};
+    ScrollBar heightBar{"heightBar", SetRange(stored::kPictureHeight).min,
+                        SetRange(stored::kPictureHeight).max, 64};
 
     Panel optionsPanel{"optionsPanel", ""};
     CheckBox followCheck{"followCheck"};
     CheckBox hideUntilClickCheck{"hideUntilClickCheck"};
 
-    // The view centres the window on the desktop the first time it shows it, and keeps its place after.
+    // The view centres the window on the desktop when it first shows it, and keeps its place after.
     bool CenterOnFirstShow = true;
 
     // Every control in design order; a container always comes before what it holds.
@@ -77,14 +82,15 @@ public:
     void OnHideUntilClickCheckChange();
     void OnWindowClose();
 
-private:
+  private:
+    static constexpr Range SetRange(const StoredValue& value) { return value.setButton->range; }
+
     void Place(Control& control, Control* container, int left, int top, int width, int height);
-    std::int32_t Read(const char* name);
-    void Write(const char* name, std::int32_t value);
-    // Stores the edit box's number when it lies in the range, else the fallback (shown in the box
-    // too), and moves the bar to what was stored. Text that is no number raises.
-    void StoreFromEdit(Edit& edit, ScrollBar& bar, const char* name, std::int32_t min, std::int32_t max,
-                       std::int32_t fallback);
+    // The running copy's key, with the names spelt as this window spells them.
+    StoredKey Key() const;
+    // Stores the edit box's number when it lies in the Set button's range, else its fallback (shown
+    // in the box too), and moves the bar to what was stored. Text that is no number raises.
+    void StoreFromEdit(Edit& edit, ScrollBar& bar, const StoredValue& value);
 
     Application& app_;
     std::vector<Placement> controls_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,8 +12,18 @@ class Timer;
 class ITimerHost {
 public:
     virtual ~ITimerHost() = default;
+    // Enabled, disabled or attached: a running timer counts a full interval from now.
     virtual void TimerChanged(Timer& timer) = 0;
+    // Went to rest or woke (Timer::Resting). A woken timer ticks at the next point of the grid
+    // it had before it rested; a host that keeps no grid may restart it instead.
+    virtual void TimerRestChanged(Timer& timer) { TimerChanged(timer); }
 };
+
+// The first point of a timer's grid (origin + k * interval, k >= 1) after `now`.
+inline std::int64_t NextOnGrid(std::int64_t origin, int interval, std::int64_t now) {
+    if (interval <= 0 || now < origin) return origin + (interval > 0 ? interval : 0);
+    return origin + ((now - origin) / interval + 1) * interval;
+}
 
 class Timer {
 public:
@@ -32,6 +43,15 @@ public:
         Notify();
     }
 
+    // A resting timer stays enabled but does not tick until woken, as nothing that its ticks
+    // look at has changed (see WakePolicy).
+    bool Resting() const { return resting_; }
+    void SetResting(bool resting) {
+        if (resting == resting_) return;
+        resting_ = resting;
+        if (host_) host_->TimerRestChanged(*this);
+    }
+
     void AttachHost(ITimerHost* host) {
         host_ = host;
         Notify();
@@ -45,6 +65,7 @@ private:
     std::string name_;
     int interval_;
     bool enabled_ = true;
+    bool resting_ = false;
     ITimerHost* host_ = nullptr;
 };
 

@@ -27,16 +27,23 @@ std::vector<FormRenderer::Drawn> FormRenderer::Describe(const Form& form) const 
     return d;
 }
 
-bool FormRenderer::Render(const Form& form, QSize size) {
+QSize FormRenderer::DeviceSize(QSize size, qreal scale) {
+    return QSize(qRound(size.width() * scale), qRound(size.height() * scale));
+}
+
+bool FormRenderer::Render(const Form& form, QSize size, qreal scale) {
     auto now = Describe(form);
-    if (!image_.isNull() && now == drawn_ && size == size_ && form.Color == color_) return false;
+    if (!image_.isNull() && now == drawn_ && size == size_ && scale == scale_ && form.Color == color_)
+        return false;
     drawn_ = std::move(now);
     size_ = size;
+    scale_ = scale;
     color_ = form.Color;
 
-    image_ = QImage(size, QImage::Format_RGB32);
+    image_ = QImage(DeviceSize(size, scale), QImage::Format_RGB32);
     image_.fill(QColorOf(form.Color));
     QPainter p(&image_);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);  // nearest neighbour: key pixels stay exact
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);

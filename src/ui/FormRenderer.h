@@ -12,9 +12,13 @@ namespace vp::ui {
 // drew so that an unchanged form is not drawn again.
 class FormRenderer {
 public:
-    // Returns true when the picture changed since the last call.
-    bool Render(const Form& form, QSize size);
+    // Draws the form's `size` (in its own units) at `scale` device pixels a unit, so that a
+    // scaled screen gets every device pixel drawn rather than blown up. Returns true when the
+    // picture changed since the last call.
+    bool Render(const Form& form, QSize size, qreal scale = 1.0);
     const QImage& Image() const { return image_; }
+    // The image's size for a form of `size` units at `scale`.
+    static QSize DeviceSize(QSize size, qreal scale);
 
 private:
     struct Drawn {
@@ -30,6 +34,7 @@ private:
 
     std::vector<Drawn> drawn_;
     QSize size_;
+    qreal scale_ = 1.0;
     TColor color_ = 0;
     QImage image_;
 };

@@ -1,18 +1,18 @@
 #include "OverlayView.h"
 
-#include <QBitmap>
+#include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 
 #include "QtConvert.h"
-#include "platform/x11/X11Window.h"
+#include "core/ScreenDoor.h"
 
 namespace vp::ui {
 
@@ -30,57 +30,106 @@ ShiftState ShiftOf(const QMouseEvent& e) {
 }
 
 MouseButton ButtonOf(const QMouseEvent& e) {
-    if (e.button() == Qt::RightButton) return MouseButton::mbRight;
-    if (e.button() == Qt::MiddleButton) return MouseButton::mbMiddle;
+    if (e.button() == Qt::RightButton)
+        return MouseButton::mbRight;
+    if (e.button() == Qt::MiddleButton)
+        return MouseButton::mbMiddle;
     return MouseButton::mbLeft;
 }
 
-// A window larger than the whole desktop shows nothing more and would only cost memory; a stored size
-// far out of range must not reach the server (X sizes are 16-bit) either.
-int Side(int v, int desktop) { return std::clamp(v, 1, std::max(desktop, 1)); }
+// The mouse buttons as bits: left 1, middle 2, right 4.
+int ButtonBits(bool left, bool middle, bool right) {
+    return (left ? 1 : 0) | (middle ? 2 : 0) | (right ? 4 : 0);
+}
+int ButtonBits(Qt::MouseButtons b) {
+    return ButtonBits(b & Qt::LeftButton, b & Qt::MiddleButton, b & Qt::RightButton);
+}
 
-xcb_connection_t* XConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+// A window larger than the whole desktop shows nothing more and would only cost memory; a stored
+// size far out of range must not reach the server (X sizes are 16-bit) either.
+int Side(int v, int desktop) {
+    return std::clamp(v, 1, std::max(desktop, 1));
 }
 
 }  // namespace
 
-OverlayView::OverlayView(Application& app) : app_(app), form_(app.Overlay()) {
+OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
+    : app_(app), form_(app.Overlay()), windowSystem_(windowSystem) {
     setWindowTitle(QString::fromStdString(form_.Caption));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                    Qt::NoDropShadowWindowHint |
-                   (form_.Style == FormStyle::fsSystemStayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
+                   (form_.Style == FormStyle::fsSystemStayOnTop ? Qt::WindowStaysOnTopHint
+                                                                : Qt::WindowFlags()));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    MarkAsDock();
+    // The overlay is never the active window, and Qt shows tooltips only for active windows
+    // unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     applied_.onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+
+    // A compositing manager may start or stop at any time; its news comes through the event loop.
+    windowSystem_.TakeOpacityNews();  // whatever arrived while the answer was first read
+    applied_.opacityShows = windowSystem_.OpacityShows();
+    const int news = windowSystem_.OpacityNewsDescriptor();
+    if (news >= 0) {
+        auto* notifier = new QSocketNotifier(news, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] { OnOpacityNews(); });
+    }
 }
 
+void OverlayView::OnOpacityNews() {
+    if (!windowSystem_.TakeOpacityNews())
+        return;
+    applied_.opacityShows = windowSystem_.OpacityShows();
+    Sync();
+}
+
+qreal OverlayView::Scale() const {
+    return devicePixelRatioF();
+}
+
+// Qt's global coordinates are scaled around each screen's origin.
+QPointF OverlayView::ToDevice(QPointF global) const {
+    const QPointF origin = screen() ? QPointF(screen()->geometry().topLeft()) : QPointF();
+    return (global - origin) * Scale() + origin;
+}
 
 void OverlayView::Sync() {
     bool changed = false;
     if (form_.Visible != applied_.visible) {
         applied_.visible = form_.Visible;
+        // Window managers read the window's type and states when they take it on, at each map.
+        if (form_.Visible)
+            windowSystem_.KeepOutOfTheWay(Handle());
         setVisible(form_.Visible);
         changed = true;
     }
     const QSize desktop = screen() ? screen()->virtualSize() : QSize(16384, 16384);
     const int w = Side(form_.Width, desktop.width());
     const int h = Side(form_.Height, desktop.height());
-    if (w != applied_.width || h != applied_.height) {
+    const qreal scale = Scale();
+    bool placed = false;
+    if (w != applied_.width || h != applied_.height || scale != applied_.scale) {
         applied_.width = w;
         applied_.height = h;
+        applied_.scale = scale;
         resize(w, h);
-        changed = true;
+        placed = true;
     }
     // The model's place is the truth; Qt's idea of the window's position is never read back.
     if (form_.Left != applied_.left || form_.Top != applied_.top) {
         applied_.left = form_.Left;
         applied_.top = form_.Top;
-        move(form_.Left, form_.Top);
+        const QPointF origin = screen() ? QPointF(screen()->geometry().topLeft()) : QPointF();
+        move(((QPointF(form_.Left, form_.Top) - origin) / scale + origin).toPoint());
+        placed = true;
+    }
+    if (placed) {
+        // Qt places a scaled window on whole scaled units only: put it on the exact device pixel.
+        const QSize device = FormRenderer::DeviceSize(QSize(w, h), scale);
+        windowSystem_.Place(Handle(), form_.Left, form_.Top, device.width(), device.height());
         changed = true;
     }
     const int alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;
@@ -93,26 +142,64 @@ void OverlayView::Sync() {
     if (onTop != applied_.onTop) {
         applied_.onTop = onTop;
         SetStayOnTop(*this, onTop);
+        // Qt writes the window's type afresh on every change of its flags.
+        windowSystem_.KeepOutOfTheWay(Handle());
         changed = true;
     }
-    if (renderer_.Render(form_, QSize(w, h))) {
-        if (form_.ColorKey) {
-            const QColor key(*form_.ColorKey & 0xFF, (*form_.ColorKey >> 8) & 0xFF, (*form_.ColorKey >> 16) & 0xFF);
-            setMask(QBitmap::fromImage(renderer_.Image().createMaskFromColor(key.rgb(), Qt::MaskInColor)));
-        }
+    const bool drawn = renderer_.Render(form_, QSize(w, h), scale);
+    const int shapeAlpha = applied_.opacityShows ? 255 : alpha;
+    if (drawn || shapeAlpha != applied_.shapeAlpha) {
+        applied_.shapeAlpha = shapeAlpha;
+        Reshape();
+        changed = true;
+    }
+    if (drawn)
         update();
-        changed = true;
-    }
     // Qt queues property changes such as the opacity on its X connection and sends them only when
     // something else stirs the connection: a quiet tick must not leave them waiting.
-    if (changed && XConnection()) x11::Flush(XConnection());
-    if (!form_.held.AnyMouseButton())
-        beforePress_ = CurrentLayers();
+    if (changed)
+        windowSystem_.Flush(Handle());
+    const HeldInputs& held = form_.held;
+    layersWhileHeld_[static_cast<std::size_t>(
+        ButtonBits(held[kLeft], held[kMiddle], held[kRight]))] = CurrentLayers();
+}
+
+// Not QWidget::setMask: Qt takes the empty mask of an all-key picture for no mask at all and shows
+// the whole window in the key colour; and the shape is in device pixels, which Qt's mask is not.
+void OverlayView::Reshape() {
+    const QImage& image = renderer_.Image();  // 32-bit 0xffRRGGBB
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+    const int stride = image.bytesPerLine() / 4;
+    const int alpha = applied_.shapeAlpha;
+    if (alpha == 255) {
+        if (form_.ColorKey)
+            windowSystem_.CutOutColor(Handle(), pixels, image.width(), image.height(), stride,
+                                      *form_.ColorKey);
+        return;
+    }
+    // Without a compositor X shows a window fully or not at all: thin the picture out instead.
+    const TColor key = form_.ColorKey ? *form_.ColorKey : kKeyColor;
+    const std::uint32_t keyRgb = ArgbOf(key) & 0xFFFFFFu;
+    const std::uint32_t kept = keyRgb ^ 0xFFFFFFu;
+    std::vector<std::uint32_t> door(static_cast<std::size_t>(image.width()) * image.height());
+    auto out = door.begin();
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < image.width(); ++x, ++out) {
+            const bool keyed = form_.ColorKey && (line[x] & 0xFFFFFFu) == keyRgb;
+            *out = !keyed && ScreenDoor::Keeps(x, y, static_cast<std::uint8_t>(alpha)) ? kept
+                                                                                       : keyRgb;
+        }
+    }
+    windowSystem_.CutOutColor(Handle(), door.data(), image.width(), image.height(), image.width(),
+                              key);
 }
 
 void OverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, renderer_.Image());
+    QImage image = renderer_.Image();  // shared, not copied
+    image.setDevicePixelRatio(Scale());
+    p.drawImage(0, 0, image);
 }
 
 void OverlayView::showEvent(QShowEvent* event) {
@@ -124,22 +211,10 @@ void OverlayView::showEvent(QShowEvent* event) {
     });
 }
 
-// Window managers neither decorate, focus nor list a dock-type window, and do not push it back onto
-// the screen: a normal window following the pointer to the screen's edge would be moved back under
-// the pointer (openbox keeps a tenth of it on screen), where it would catch the user's clicks.
-// Qt 6.4 has no public call for the type; its X11 backend takes extra types from this window
-// property (a dock is 0x4) whenever it writes the window's type, and it writes it again on every
-// change of the flags, so the type must be set before the window is first mapped and kept there.
-void OverlayView::MarkAsDock() {
-    winId();  // creates the native window and its QWindow
-    if (QWindow* window = windowHandle()) {
-        window->setProperty("_q_xcb_wm_window_type", 0x4);
-        // Setting the same flags would change nothing: pass through a harmless other set.
-        window->setFlags(windowFlags() ^ Qt::NoDropShadowWindowHint);
-        window->setFlags(windowFlags());
-    }
-    // Out of task bars and pagers too; the state must be on the window before it is mapped.
-    if (xcb_connection_t* c = XConnection()) x11::SkipTaskbar(c, static_cast<std::uint32_t>(winId()));
+WindowHandle OverlayView::Handle() {
+    const auto id = static_cast<std::uintptr_t>(winId());
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return {x11 ? static_cast<void*>(x11->connection()) : nullptr, id};
 }
 
 OverlayView::Layers OverlayView::CurrentLayers() const {
@@ -152,40 +227,62 @@ OverlayView::Layers OverlayView::CurrentLayers() const {
 const Control* OverlayView::ControlAt(const Layers& layers, QPoint p) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const Control* c = it->control;
-        if (it->visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p)) return c;
+        if (it->visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p))
+            return c;
     }
     return nullptr;
 }
 
-QPoint OverlayView::InImage1(QPointF global) const {
-    const QPoint g = global.toPoint();
-    return {g.x() - form_.Left - form_.IdleImage().Left, g.y() - form_.Top - form_.IdleImage().Top};
+// In device pixels like the window's place, so that a drag moves the window by what the pointer
+// moved on the screen. Run it within a dispatch, where the pointer's position is fresh.
+QPoint OverlayView::InIdleImage(QPointF global) {
+    QPointF g = ToDevice(global);
+    // Qt hands a scaled window's pointer positions over in whole scaled units, which lose every
+    // other device pixel at a scale of 2: the window system has the exact one.
+    int x = 0;
+    int y = 0;
+    if (Scale() != 1.0 && app_.Svc().input.CursorPos(x, y))
+        g = QPointF(x, y);
+    const Image& image = form_.IdleImage();
+    return (g - QPointF(form_.Left + image.Left * Scale(), form_.Top + image.Top * Scale()))
+        .toPoint();
 }
 
 void OverlayView::mousePressEvent(QMouseEvent* e) {
-    if (!captured_) captured_ = ControlAt(beforePress_, e->position().toPoint());
-    if (captured_ != &form_.IdleImage()) return;
-    const QPoint p = InImage1(e->globalPosition());
+    // Each press goes to the picture in front as it lay with the buttons held before this one.
+    const Layers& before =
+        layersWhileHeld_[static_cast<std::size_t>(ButtonBits(e->buttons() & ~e->button()))];
+    captured_ = ControlAt(before.empty() ? CurrentLayers() : before, e->position().toPoint());
+    if (captured_ != &form_.IdleImage())
+        return;
     const ShiftState shift = ShiftOf(*e);
     const MouseButton button = ButtonOf(*e);
-    app_.Dispatch([&] { form_.OnIdleImagePress(button, shift, p.x(), p.y()); });
+    app_.Dispatch([&] {
+        const QPoint p = InIdleImage(e->globalPosition());
+        form_.OnIdleImagePress(button, shift, p.x(), p.y());
+    });
 }
 
 void OverlayView::mouseMoveEvent(QMouseEvent* e) {
-    if (captured_ != &form_.IdleImage()) return;
-    const QPoint p = InImage1(e->globalPosition());
+    if (captured_ != &form_.IdleImage())
+        return;
     const ShiftState shift = ShiftOf(*e);
-    app_.Dispatch([&] { form_.OnIdleImageMove(shift, p.x(), p.y()); });
+    app_.Dispatch([&] {
+        const QPoint p = InIdleImage(e->globalPosition());
+        form_.OnIdleImageMove(shift, p.x(), p.y());
+    });
 }
 
 void OverlayView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->buttons() == Qt::NoButton) captured_ = nullptr;
+    if (e->buttons() == Qt::NoButton)
+        captured_ = nullptr;
 }
 
 // Qt delivers the second press of a double-click as this event alone.
 void OverlayView::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
-    if (captured_ != &form_.IdleImage() || e->button() != Qt::LeftButton) return;
+    if (captured_ != &form_.IdleImage() || e->button() != Qt::LeftButton)
+        return;
     app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
 }
 
@@ -193,8 +290,10 @@ bool OverlayView::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const Image& image1 = form_.IdleImage();
-        if (ControlAt(CurrentLayers(), help->pos()) == &image1 && image1.ShowHint && !image1.Hint.empty())
-            QToolTip::showText(help->globalPos(), QString::fromStdString(image1.Hint).replace("\r\n", "\n"), this);
+        if (ControlAt(CurrentLayers(), help->pos()) == &image1 && image1.ShowHint &&
+            !image1.Hint.empty())
+            QToolTip::showText(help->globalPos(),
+                               QString::fromStdString(image1.Hint).replace("\r\n", "\n"), this);
         else
             QToolTip::hideText();
         return true;

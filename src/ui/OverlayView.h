@@ -1,24 +1,30 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <vector>
 
 #include "FormRenderer.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
+#include "core/OverlayWindowSystem.h"
 
 namespace vp::ui {
 
-// The overlay on screen: a frameless, focus-less window that shows the model's pictures with the key
-// colour cut out (an X shape mask, so it works without a compositor and lets clicks through).
+// The overlay on screen: a frameless, focus-less window that shows the model's pictures with the
+// key colour cut out (by the window system, so it works without a compositor and lets clicks
+// through). The model's place is in device pixels, as the pointer's position comes from the window
+// system; its sizes are in the toolkit's scaled units, so the picture keeps its size on the screen
+// at any scale factor.
 class OverlayView : public QWidget {
-public:
-    explicit OverlayView(Application& app);
+  public:
+    // The window system service must outlive the view.
+    OverlayView(Application& app, IOverlayWindowSystem& windowSystem);
 
     // Brings the real window in line with the model, touching only what changed.
     void Sync();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -27,8 +33,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
-    void MarkAsDock();
+  private:
+    // The real window, created if it does not exist yet.
+    WindowHandle Handle();
+    // The window's shape: the key colour cut out and, where nothing blends the window's opacity,
+    // a screen door that keeps as many pixels as the opacity asks for.
+    void Reshape();
+    void OnOpacityNews();
+    // Device pixels a unit of the model's sizes.
+    qreal Scale() const;
+    QPointF ToDevice(QPointF global) const;
     struct Layer {
         const Control* control;
         bool visible;
@@ -38,21 +52,26 @@ private:
     // The topmost visible control under a point of the window, or null.
     static const Control* ControlAt(const Layers& layers, QPoint local);
     // A point on the screen in the idle picture's coordinates, from the model's window position.
-    QPoint InImage1(QPointF global) const;
+    QPoint InIdleImage(QPointF global);
 
-    // The control a button was pressed on keeps the mouse until every button is up.
+    // The control the last press went to gets the moves until every button is up.
     const Control* captured_ = nullptr;
-    // The pictures as they lay before any mouse button was held. A press is judged against these:
-    // the click display may already have raised the pressed-button picture when Qt delivers the
-    // press, since the tick asks the X server on a connection of its own.
-    Layers beforePress_;
+    // The pictures as they last lay with each set of mouse buttons held (bit 0 left, 1 middle,
+    // 2 right). A press is judged against the pictures of the buttons held before it: the click
+    // display may already have raised the pressed button's picture when Qt delivers the press,
+    // since the tick asks the X server on a connection of its own.
+    std::array<Layers, 8> layersWhileHeld_;
 
     Application& app_;
     OverlayWindow& form_;
+    IOverlayWindowSystem& windowSystem_;
     FormRenderer renderer_;
     struct Applied {
         int left = -1, top = -1, width = -1, height = -1;
         int alpha = -1;
+        qreal scale = 0;
+        bool opacityShows = true;
+        int shapeAlpha = -1;  // the opacity the screen door was cut for; 255 without one
         int onTop = -1;
         bool visible = false;
     } applied_;

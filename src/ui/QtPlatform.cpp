@@ -1,18 +1,35 @@
 #include "QtPlatform.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QUrl>
 #include <stdexcept>
 
+#include "core/PictureError.h"
+
 namespace vp::ui {
 
 PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    const QString file = QString::fromStdString(path);
+    const auto fail = [&](PictureProblem problem, const QString& detail = {}) {
+        throw std::runtime_error(
+            PictureErrorText(path, QDir::currentPath().toStdString(), problem, detail.toStdString()));
+    };
+    const QFileInfo info(file);
+    if (!info.exists()) fail(PictureProblem::kMissing);
+    if (info.isDir()) fail(PictureProblem::kFolder);
+    if (!info.isReadable()) fail(PictureProblem::kNoAccess);
+
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
+        fail(PictureProblem::kTooBig, QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
     QImage image = reader.read();
-    if (image.isNull()) throw std::runtime_error("Unable to open file \"" + path + "\"");
+    if (image.isNull()) fail(PictureProblem::kDamaged, reader.errorString());
     image = image.convertToFormat(QImage::Format_ARGB32);
     auto picture = std::make_shared<Picture>();
     picture->width = image.width();

@@ -92,7 +92,7 @@ struct OpacityCase {
 
 TEST(ClickDisplayOpacity, OnlyTheLowEightBitsOfTheStoredValueReachTheWindow) {
     for (auto c : {OpacityCase{256, 0}, OpacityCase{300, 44}, OpacityCase{-1, 255}, OpacityCase{255, 255},
-                   OpacityCase{0, 0}, OpacityCase{99999, 159}}) {
+                   OpacityCase{0, 0}}) {
         CoreHarness h;
         h.Start();
         h.clock.Advance(150);  // past start-up, whose fill would repair out-of-range values
@@ -106,16 +106,22 @@ TEST(ClickDisplayOpacity, OnlyTheLowEightBitsOfTheStoredValueReachTheWindow) {
     }
 }
 
-TEST(ClickDisplayOpacity, AFailingStoreGivesTheFailureValuesLowBitsAndIsReadAgainNextTick) {
+TEST(ClickDisplayOpacity, AFailingReadKeepsTheOpacityInUseAndIsReadAgainNextTick) {
     CoreHarness h;
     h.store.Set(CoreHarness::kKey, "noclick", 10);
+    h.store.Set(CoreHarness::kKey, "onclick", 20);
     h.Start();
+    h.clock.Advance(150);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 10);
     h.store.failReads = true;
     h.clock.Advance(50);
-    EXPECT_EQ(h.Overlay().AlphaBlendValue, 99999 & 0xFF);
-    h.store.failReads = false;
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 10);
+    h.input.Hold({VK_SHIFT});  // pressed while unreadable: the idle opacity stays
     h.clock.Advance(50);
     EXPECT_EQ(h.Overlay().AlphaBlendValue, 10);
+    h.store.failReads = false;
+    h.clock.Advance(50);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 20);
     EXPECT_TRUE(h.errorBox.shown.empty());
 }
 

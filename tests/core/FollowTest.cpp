@@ -5,7 +5,7 @@
 namespace vp::test {
 namespace {
 
-constexpr const char* kKey = CoreHarness::kKey;
+const std::string& kKey = CoreHarness::kKey;
 
 class Follow : public ::testing::Test {
 protected:
@@ -99,14 +99,30 @@ TEST_F(Follow, WithTheSettingsWindowClosedOnlyTheWindowTakesTheNewSize) {
     EXPECT_EQ(h.Overlay().StateImage(1).Width, 40);
 }
 
-TEST_F(Follow, AnUnreadableSizeIsTakenAsItComes) {
+TEST_F(Follow, AnUnreadableOrImpossibleSizeKeepsTheSizeInUse) {
     StartWith(0);
     h.Settings().Show();
+    h.clock.Advance(400);
+    const int width = h.Overlay().Width, height = h.Overlay().Height;
+    ASSERT_EQ(h.Overlay().StateImage(1).Width, width);
     h.store.failReads = true;
     h.clock.Advance(400);
-    EXPECT_EQ(h.Overlay().StateImage(1).Width, 99999);
-    EXPECT_EQ(h.Overlay().Width, 99999);
-    EXPECT_EQ(h.Overlay().followActive, 0);
+    EXPECT_EQ(h.Overlay().StateImage(1).Width, width);
+    EXPECT_EQ(h.Overlay().Width, width);
+    EXPECT_EQ(h.Overlay().Height, height);
+    EXPECT_FALSE(h.Overlay().followActive);  // an unreadable follow flag still stops following
+    h.store.failReads = false;
+    for (std::int32_t stray : {9, 701, -3, 1 << 20}) {
+        h.store.Set(kKey, "width", stray);
+        h.store.Set(kKey, "height", stray);
+        h.clock.Advance(400);
+        EXPECT_EQ(h.Overlay().Width, width) << stray;
+        EXPECT_EQ(h.Overlay().Height, height) << stray;
+    }
+    // A height the Settings window allows but start-up would not still applies while running.
+    h.store.Set(kKey, "height", 12);
+    h.clock.Advance(400);
+    EXPECT_EQ(h.Overlay().Height, 12 + OverlayWindow::kCaptionStrip);
 }
 
 TEST_F(Follow, EachFollowTickMakesTheOverlayStayOnTopAgain) {

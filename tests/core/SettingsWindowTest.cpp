@@ -10,7 +10,7 @@
 namespace vp::test {
 namespace {
 
-constexpr const char* kKey = CoreHarness::kKey;
+const std::string& kKey = CoreHarness::kKey;
 using Log = std::vector<std::string>;
 
 void Fill(CoreHarness& h) {

@@ -5,10 +5,10 @@
 namespace vp::test {
 namespace {
 
-constexpr const char* kKey = CoreHarness::kKey;
-constexpr const char* kRootKey = CoreHarness::kRootKey;
+const std::string& kKey = CoreHarness::kKey;
+const std::string& kRootKey = CoreHarness::kRootKey;
 
-std::string KeyFor(const char* name) { return std::string("software\\VeltranePro 1.0\\") + name + "\\"; }
+std::string KeyFor(const char* name) { return SettingsKeyOf(name); }
 
 struct Values {
     std::int32_t noclick, onclick, followpointer, width, height, hideuntilclick;
@@ -108,6 +108,22 @@ TEST(StartupTask, OnTheFirstStartOnAnAccountThePresetsAreWrittenAndThePageOpened
     other.clock.Advance(300);
     EXPECT_TRUE(other.opener.opened.empty());
     EXPECT_EQ(other.store.Get(KeyFor("VeltranePro 3"), "noclick"), 255);
+}
+
+TEST(StartupTask, AMarkThatCannotBeStoredOpensThePageOnceAndWritesThePresetsOnce) {
+    FirstRun h("VeltranePro", false);
+    h.store.failWritesOf = "presetswritten";
+    h.Start();
+    h.clock.Advance(2000);  // twenty tries of the task
+    EXPECT_EQ(h.opener.opened.size(), 1u);
+    int presetWrites = 0;
+    for (const std::string& w : h.store.writeLog) presetWrites += w.rfind("hideuntilclick=", 0) == 0;
+    EXPECT_EQ(presetWrites, 3 + 1);  // the three presets once, and the copy's own first run
+    // The failure was shown, and the rest of the task still ran.
+    ASSERT_FALSE(h.errorBox.shown.empty());
+    EXPECT_NE(h.errorBox.shown[0].text.find("presetswritten"), std::string::npos);
+    EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
+    EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
 }
 
 TEST(StartupTask, PresetNamesMatchOnlyInTheirExactCase) {

@@ -28,7 +28,7 @@ TEST(ExecutableBaseName, FollowsEachPlatformsRule) {
 class Startup : public ::testing::Test {
 protected:
     CoreHarness h;
-    static constexpr const char* kKey = CoreHarness::kKey;
+    static inline const std::string& kKey = CoreHarness::kKey;
 };
 
 TEST_F(Startup, CreationLoadsFromTheLastImageDownThenTheDefaultPicture) {
@@ -93,9 +93,17 @@ TEST_F(Startup, AMissingPictureStopsCreationAndShowsTheErrorBox) {
               "Unable to open file \"img/mouse-empty-left-middle-right.png\".\n\n"
               "Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
     EXPECT_EQ(h.process.kills, 0);
-    // OK: the rest of creation is skipped, the program goes on.
+    // OK: the rest of creation is skipped, the program goes on, with the copy's own settings.
     EXPECT_TRUE(h.pictures.loaded.empty());
-    EXPECT_EQ(h.Overlay().exeBaseName, "");
+    EXPECT_EQ(h.Overlay().exeBaseName, "VeltranePro");
+    EXPECT_EQ(h.Overlay().settingsKey(), kKey);
+    h.store.Set(kKey, "noclick", 77);
+    h.clock.Advance(150);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 77);
+    // No first run was faked in the product's key.
+    EXPECT_FALSE(h.store.Has(CoreHarness::kRootKey, "firstime"));
+    EXPECT_FALSE(h.store.Has(CoreHarness::kRootKey, "noclick"));
+    EXPECT_FALSE(h.Settings().Visible);
     EXPECT_EQ(h.Overlay().StateImage(2).Width, 32);
     EXPECT_FALSE(h.app.Settings().Visible);
     EXPECT_TRUE(h.Overlay().Visible);

@@ -2,12 +2,16 @@
 colour cut out, at the stored opacities; a missing picture folder brings up the error box."""
 
 import os
+import shutil
+import struct
 import tempfile
 import time
 import unittest
+import zlib
 
-from xharness import (KEY_COLOUR, TITLE, SessionTestCase, accessible_application,
-                      read_png, visible_mismatches, wait_until, write_settings)
+from xharness import (KEY_COLOUR, SETTINGS_FOLDER, TITLE, SessionTestCase,
+                      accessible_application, program_path, read_png, visible_mismatches,
+                      wait_until, write_settings)
 
 # Started with these, the program skips its first-run step and stays where it was put.
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
@@ -134,12 +138,17 @@ class MissingPicturesTest(SessionTestCase):
     reads it, through the accessibility bus, and answered with real clicks."""
 
     session_bus = True
-    TEXT = ('Unable to open file "img/mouse-empty-left-middle-right.png".\n\n'
-            "Press OK to ignore and risk data corruption.\n"
+    FIRST = "img/mouse-empty-left-middle-right.png"  # the first picture loaded
+    TAIL = ("\n\nPress OK to ignore and risk data corruption.\n"
             "Press Cancel to kill the program.")
+
+    def text(self, folder, reason):
+        return (f'Unable to open file "{self.FIRST}" (looked in the working directory '
+                f'"{folder}"): {reason}.' + self.TAIL)
 
     def start_without_pictures(self, **kw):
         empty = tempfile.mkdtemp(prefix="no-img-", dir=self.x.tmp)
+        self.folder = empty
         return self.start_program(cwd=empty, settings=SETTINGS,
                                   env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, **kw)
 
@@ -153,21 +162,59 @@ class MissingPicturesTest(SessionTestCase):
         program = self.start_without_pictures()
         window = program.window("VeltranePro")
         box = self.error_box(program)
-        self.assertEqual(box.find("label").name, self.TEXT)
+        self.assertEqual(box.find("label").name, self.text(self.folder, "no such file"))
         self.x.click(*box.find("push button", "OK").centre())
         wait_until(lambda: window not in self.x.find_windows(name="^VeltranePro$", pid=program.pid),
                    what="the error box to close")
         program.window(TITLE)
         time.sleep(0.5)
         self.assertTrue(program.alive(), "the program ended after OK")
+        # The copy goes on with its own settings: no first run faked in the product's file, no
+        # Settings window, and the copy's file as it was.
+        product = os.path.join(program.config_home, SETTINGS_FOLDER, ".product.ini")
+        with open(product) as f:  # the presets' mark is there; nothing of a copy is
+            names = {line.partition("=")[0].strip().lower() for line in f}
+        self.assertFalse(names & {"firstime", "noclick", "width"}, names)
+        self.assertEqual(self.x.find_windows(name="^Settings$", pid=program.pid), [])
 
     def test_cancel_ends_at_once_and_box_is_titled_after_the_executable(self):
         program = self.start_without_pictures(exe_name="Veltrane Copy")
         program.window("Veltrane Copy")
         box = self.error_box(program)
-        self.assertEqual(box.find("label").name, self.TEXT)
+        self.assertEqual(box.find("label").name, self.text(self.folder, "no such file"))
         self.x.click(*box.find("push button", "Cancel").centre())
         self.assertIsNotNone(program.wait_exit(5), "the program still runs after Cancel")
+
+    def test_a_picture_that_is_there_but_unusable_names_the_reason(self):
+        # A PNG whose header claims 5000 x 5000 pixels: the size is known before anything is
+        # decoded.
+        header = struct.pack(">IIBBBBB", 5000, 5000, 8, 6, 0, 0, 0)
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        huge = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"\0" * 64))
+                + chunk(b"IEND", b""))
+        cases = [("folder", None, "it is a folder, not a picture"),
+                 ("damaged", b"\x89PNG\r\n\x1a\nthis is no picture", "the file is damaged or not a picture ("),
+                 ("too big", huge, "the picture is too big (5000 x 5000 pixels)")]
+        for name, content, reason in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="bad-img-", dir=self.x.tmp)
+                shutil.copytree(os.path.join(os.path.dirname(program_path()), "img"),
+                                os.path.join(folder, "img"))
+                target = os.path.join(folder, self.FIRST)
+                os.remove(target)
+                if content is None:
+                    os.mkdir(target)
+                else:
+                    with open(target, "wb") as f:
+                        f.write(content)
+                program = self.start_program(cwd=folder, settings=SETTINGS,
+                                             env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+                label = self.error_box(program).find("label").name
+                prefix = self.text(folder, reason)[: -len(self.TAIL) - 1]
+                self.assertTrue(label.startswith(prefix.rstrip(".")), label)
+                self.assertTrue(label.endswith(self.TAIL), label)
+                program.stop()
 
 
 if __name__ == "__main__":

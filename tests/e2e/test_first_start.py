@@ -2,12 +2,14 @@
 start for a user writes the three preset copies' settings and opens the welcome page once; later
 starts change nothing. The Settings window is read as a screen reader reads it."""
 
+import os
 import time
 import unittest
 
 from e2e_desktop import (FIRST_START_ADDRESS, opened, read_ini, settings_folder,
                          settings_shown)
-from xharness import TITLE, SessionTestCase, accessible_application, settings_path, wait_until
+from xharness import (SETTINGS_FOLDER, TITLE, Program, SessionTestCase, accessible_application,
+                      settings_path, wait_until)
 
 A11Y = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 IDLE_SIZE = {"width": "32", "height": "48"}  # the idle picture's own size
@@ -90,6 +92,25 @@ class FirstStartTest(SessionTestCase):
                 self.assertEqual(self.file_values(program), {**values, "firstime": "1"})
                 self.assertEqual(opened(self.x)[addresses_before:], [FIRST_START_ADDRESS])
                 program.stop()
+
+    def test_a_presets_mark_that_cannot_be_stored_opens_the_page_once(self):
+        # A folder where the product's file belongs: the presets can be written, the mark not.
+        program = Program(self.x, settings={"firstime": 1, "width": 32, "height": 48})
+        self.addCleanup(program.stop)
+        os.makedirs(os.path.join(program.config_home, SETTINGS_FOLDER, ".product.ini"))
+        addresses_before = len(opened(self.x))
+        program.start()
+        program.window(TITLE)
+        wait_until(lambda: len(opened(self.x)) > addresses_before, timeout=15,
+                   what="the welcome page to be opened")
+        time.sleep(3.0)  # thirty tries of the start-up task
+        self.assertEqual(opened(self.x)[addresses_before:], [FIRST_START_ADDRESS])
+        self.assertTrue(program.alive())
+        # The presets were written once, each file whole.
+        folder = os.path.join(program.config_home, SETTINGS_FOLDER)
+        for name, values in PRESETS.items():
+            with self.subTest(preset=name):
+                self.assertEqual(read_ini(os.path.join(folder, name + ".ini")), values)
 
 
 if __name__ == "__main__":

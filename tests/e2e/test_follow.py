@@ -2,11 +2,12 @@
 and level with it, at the stored picture size plus the caption strip; with following off, or
 switched off while the program runs, the overlay stays where it is."""
 
+import os
 import time
 import unittest
 
 from e2e_extra import remove_settings
-from xharness import CAPTION_STRIP, SessionTestCase, wait_until, write_settings
+from xharness import CAPTION_STRIP, SessionTestCase, settings_path, wait_until, write_settings
 
 SETTINGS = {"firstime": 1, "followpointer": 1, "hideuntilclick": 0,
             "noclick": 255, "onclick": 255, "width": 40, "height": 60}
@@ -88,6 +89,32 @@ class FollowTest(FollowCase):
                     self.store(followpointer=1)
                 # Back on, it catches up with the pointer again.
                 self.expect_beside_pointer(window, 500, 400)
+
+    def test_a_settings_file_that_cannot_be_read_for_a_while_keeps_size_and_place(self):
+        window = self.start_overlay(followpointer=0)
+        time.sleep(REFRESH_SETTLE)
+        before = self.x.geometry(window)
+        path = settings_path(self.program.config_home, self.program.exe_base)
+        with open(path) as f:
+            content = f.read()
+        # Moved away, a folder in its place, rewritten in place with a stray size: as an editor
+        # or a file manager might leave it for a moment.
+        moments = [("moved away", lambda: os.remove(path)),
+                   ("a folder", lambda: (os.remove(path), os.mkdir(path))),
+                   ("a stray size", lambda: self.store(width=99999, height=5))]
+        for what, make in moments:
+            with self.subTest(what):
+                make()
+                try:
+                    time.sleep(REFRESH_SETTLE)
+                    self.assertEqual(self.x.geometry(window), before)
+                finally:
+                    if os.path.isdir(path):
+                        os.rmdir(path)
+                    with open(path, "w") as f:
+                        f.write(content)
+                time.sleep(REFRESH_SETTLE)
+                self.assertEqual(self.x.geometry(window), before)
 
 
 if __name__ == "__main__":

@@ -4,10 +4,11 @@
 #include "FakePlatform.h"
 #include "MemorySettingsStore.h"
 #include "VirtualClock.h"
+#include "core/AboutWindow.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/SettingsWindow.h"
-#include "core/AboutWindow.h"
+#include "core/StoredSettings.h"
 
 namespace vp::test {
 
@@ -20,11 +21,13 @@ struct CoreHarness {
     RecordingOpener opener;
     FakeProcess process;
     Application app{Services{store, input, pictures, errorBox, opener, process, PlatformRules{},
-                             "https://example.invalid/home", ToVector(Scramble("https://example.invalid/welcome"))}};
+                             "https://example.invalid/home",
+                             ToVector(Scramble("https://example.invalid/welcome"))}};
     VirtualClock clock{app};
 
-    static constexpr const char* kKey = "software\\VeltranePro 1.0\\VeltranePro\\";
-    static constexpr const char* kRootKey = "software\\VeltranePro 1.0\\";
+    // The key of the copy FakeProcess runs as, and the product's key above it.
+    static inline const std::string kKey = SettingsKeyOf("VeltranePro");
+    static inline const std::string kRootKey{kProductKey};
 
     // By default the copy has run before on this account, so start-up writes no defaults.
     explicit CoreHarness(bool firstRun = false) {
@@ -47,7 +50,8 @@ struct CoreHarness {
         const auto& stack = Overlay().Stack();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
             for (int n = 1; n <= 36; ++n)
-                if (*it == &Overlay().StateImage(n) && (*it)->Visible) return n;
+                if (*it == &Overlay().StateImage(n) && (*it)->Visible)
+                    return n;
         }
         return 0;
     }

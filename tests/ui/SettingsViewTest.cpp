@@ -30,7 +30,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 using Stored = std::map<std::string, std::int32_t>;
-constexpr const char* kKey = CoreHarness::kKey;
+const std::string& kKey = CoreHarness::kKey;
 
 // The program on fakes and a virtual clock, with the Settings window on the real X server. Started,
 // the start-up task has filled the window from the store; the writes so far are forgotten.

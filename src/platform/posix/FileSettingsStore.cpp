@@ -9,12 +9,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "PosixFiles.h"
 #include "SettingsFileText.h"
 #include "SettingsNames.h"
 
@@ -23,124 +24,45 @@ namespace {
 
 constexpr std::string_view kKeyPrefix = "software\\VeltranePro 1.0\\";
 constexpr std::string_view kFolderName = "VeltranePro 1.0";
-constexpr std::string_view kSuffix = ".ini";
+// Files of the store's own start with a dot, which no escaped key name does.
 constexpr std::string_view kProductKeyFile = ".product.ini";
-// A settings file holds a handful of lines; anything this big is not ours and is not slurped on
-// every timer tick.
-constexpr off_t kMaxFileSize = 1 << 20;
-// Our own error code next to the errno values, for a key file that is a pipe, device or socket.
-constexpr int kNotRegular = -1;
+constexpr std::string_view kUnnamedKeyFile = ".unnamed.ini";
+constexpr std::string_view kLockFile = ".lock";
+constexpr std::string_view kTempPrefix = ".tmp-";
+// Beside a settings file kept elsewhere through a link, among files that are not ours.
+constexpr std::string_view kForeignTempPrefix = ".VeltranePro.tmp-";
+// A temporary file older than this is left over from a writer that was killed; a writer at work
+// needs milliseconds.
+constexpr std::time_t kStaleAfterSeconds = 5 * 60;
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now so that the caller sees the error (a late write-back failure shows up here).
-    int Close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
-
-// Removes the temporary file unless it was renamed into place.
-struct TempFile {
-    std::string path;
-    bool renamed = false;
-    ~TempFile() {
-        if (!path.empty() && !renamed) ::unlink(path.c_str());
-    }
-};
-
-std::string Reason(int err) {
-    if (err == kNotRegular) return "not a regular file";
-    return std::generic_category().message(err);
-}
-
-// "<escaped NAME>.ini" for the key path, or empty when the path names no key. The product's own
-// key, above the copies' keys, has a file whose leading dot no escaped NAME can produce.
-std::string KeyFileName(std::string_view keyPath) {
-    std::string_view name = keyPath;
-    // The settings key of an empty executable name ends in two backslashes: the product's key.
-    while (!name.empty() && name.back() == '\\') name.remove_suffix(1);
-    if (EqualsIgnoringAsciiCase(name, kKeyPrefix.substr(0, kKeyPrefix.size() - 1)))
+// The file name for a key path, or empty when the path names no key. A key path is the product
+// key, the name and one "\" that ends it (which may be left off, as in the registry). Everything
+// between is the name, backslashes too, so that "NAME" and "NAME\" are copies of their own. The
+// product key itself, and the key of an empty name, have files no name can reach. A path that does
+// not start with the product key is the name alone.
+std::string KeyPathFileName(std::string_view keyPath) {
+    const std::string_view productKey = kKeyPrefix.substr(0, kKeyPrefix.size() - 1);
+    if (EqualsIgnoringAsciiCase(keyPath, productKey) ||
+        EqualsIgnoringAsciiCase(keyPath, kKeyPrefix))
         return std::string(kProductKeyFile);
-    if (name.size() >= kKeyPrefix.size() &&
-        EqualsIgnoringAsciiCase(name.substr(0, kKeyPrefix.size()), kKeyPrefix))
+    std::string_view name = keyPath;
+    const bool belowProduct =
+        name.size() > kKeyPrefix.size() &&
+        EqualsIgnoringAsciiCase(name.substr(0, kKeyPrefix.size()), kKeyPrefix);
+    if (belowProduct)
         name.remove_prefix(kKeyPrefix.size());
-    if (name.empty()) return {};
-    return EncodeKeyName(name) + std::string(kSuffix);
-}
-
-// Reads a regular file of bounded size. Returns 0 or an error code (errno or kNotRegular).
-int ReadRegularFile(const std::string& path, std::string& text) {
-    // O_NONBLOCK so that a pipe put in the file's place cannot hang the caller.
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return kNotRegular;
-    if (st.st_size > kMaxFileSize) return EFBIG;
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return 0;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (static_cast<off_t>(text.size()) > kMaxFileSize) return EFBIG;
-    }
-}
-
-int WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-// mkdir -p with mode 0700 for every folder it makes. Returns 0 or errno; `failed` names the path.
-int MakeFolders(const std::string& folder, std::string& failed) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = folder.find('/', pos + 1);
-        const std::string part = folder.substr(0, pos);
-        if (part.empty() || part.back() == '/') continue;
-        if (::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            failed = part;
-            return errno;
-        }
-    }
-    if (::stat(folder.c_str(), &st) != 0) {
-        failed = folder;
-        return errno;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        failed = folder;
-        return ENOTDIR;
-    }
-    return 0;
+    if (name.ends_with('\\'))
+        name.remove_suffix(1);
+    // Only a copy whose executable name could not be found has an empty name.
+    if (name.empty())
+        return belowProduct ? std::string(kUnnamedKeyFile) : std::string();
+    return KeyFileNameOf(name);
 }
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return home;
+    if (home != nullptr && home[0] == '/')
+        return home;
     std::vector<char> buffer(16384);
     struct passwd entry {};
     struct passwd* found = nullptr;
@@ -164,7 +86,8 @@ std::string FileSettingsStore::DefaultFolder() {
         base = config;
     } else {
         const std::string home = HomeFolder();
-        if (home.empty()) return {};
+        if (home.empty())
+            return {};
         base = home + "/.config";
     }
     return base + "/" + std::string(kFolderName);
@@ -173,90 +96,113 @@ std::string FileSettingsStore::DefaultFolder() {
 std::optional<std::string> FileSettingsStore::ExistingFileName(
     const std::string& wantedFileName) const {
     struct stat st {};
-    if (::lstat((folder_ + "/" + wantedFileName).c_str(), &st) == 0) return wantedFileName;
+    if (::lstat((folder_ + "/" + wantedFileName).c_str(), &st) == 0)
+        return wantedFileName;
     DIR* dir = ::opendir(folder_.c_str());
-    if (dir == nullptr) return std::nullopt;
+    if (dir == nullptr)
+        return std::nullopt;
     // Several spellings can only come from outside; the lowest in byte order wins every time.
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.starts_with('.') || !EqualsIgnoringAsciiCase(name, wantedFileName)) continue;
-        if (!best || name < *best) best = std::string(name);
+        if (name.starts_with('.') || !EqualsIgnoringAsciiCase(name, wantedFileName))
+            continue;
+        if (!best || name < *best)
+            best = std::string(name);
     }
     ::closedir(dir);
     return best;
 }
 
 std::string FileSettingsStore::FileFor(const std::string& keyPath) const {
-    const std::string wanted = KeyFileName(keyPath);
-    if (wanted.empty() || folder_.empty()) return {};
+    const std::string wanted = KeyPathFileName(keyPath);
+    if (wanted.empty() || folder_.empty())
+        return {};
     return folder_ + "/" + ExistingFileName(wanted).value_or(wanted);
 }
 
-std::int32_t FileSettingsStore::ReadInt(const std::string& keyPath,
-                                          const std::string& valueName) {
+std::int32_t FileSettingsStore::ReadInt(const std::string& keyPath, const std::string& valueName) {
     try {
         const std::string path = FileFor(keyPath);
-        if (path.empty()) return kFailure;
+        if (path.empty())
+            return kFailure;
         std::string text;
-        if (ReadRegularFile(path, text) != 0) return kFailure;
-        const auto line = FindValueLine(text, EncodeValueName(valueName));
-        if (!line) return kFailure;
-        return ParseInt32(line->value).value_or(kFailure);
+        if (ReadRegularFile(path, text) != 0)
+            return kFailure;
+        return ReadValue(text, EncodeValueName(valueName)).value_or(kFailure);
     } catch (...) {
         // Out of memory and the like: a read never fails towards its caller.
         return kFailure;
     }
 }
 
+bool FileSettingsStore::Holds(const std::string& path, const std::string& encodedName,
+                              std::int32_t value) const {
+    std::string text;
+    return ReadRegularFile(path, text) == 0 && ReadValue(text, encodedName) == value;
+}
+
 void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& valueName,
-                                    std::int32_t value) {
-    const std::string wanted = KeyFileName(keyPath);
+                                 std::int32_t value) {
+    const std::string wanted = KeyPathFileName(keyPath);
+    const std::string encodedName = EncodeValueName(valueName);
     std::string path = folder_ + "/" + wanted;
     // err is taken before any message text is built: building it may change errno.
     const auto fail = [&](std::string_view step, int err, const std::string& where = {}) {
         std::string message = "cannot store the value \"" + valueName + "\" in \"" + path +
                               "\": " + std::string(step);
-        if (!where.empty()) message += " \"" + where + "\"";
-        throw std::runtime_error(message + ": " + Reason(err));
+        if (!where.empty())
+            message += " \"" + where + "\"";
+        throw std::runtime_error(message + ": " + ErrorText(err));
     };
-    if (folder_.empty()) fail("no home folder to keep settings in", ENOENT);
-    if (wanted.empty()) fail("the key path names no key", EINVAL, keyPath);
+    if (folder_.empty())
+        fail("no home folder to keep settings in", ENOENT);
+    if (wanted.empty())
+        fail("the key path names no key", EINVAL, keyPath);
+
+    // The value already stored is not written again, and nothing is created for it: starting
+    // with valid settings works in a read-only folder or on a full disk, and leaves the file's
+    // time alone. Writers replace the file whole, so the file read is one that was in place at
+    // that moment, and this write counts as done then; nothing written later is lost.
+    if (Holds(FileFor(keyPath), encodedName, value))
+        return;
 
     std::string failedFolder;
     if (const int err = MakeFolders(folder_, failedFolder))
         fail("creating the folder", err, failedFolder);
 
-    const std::string lockPath = folder_ + "/.lock";
-    const Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
-    if (lock.get() < 0) fail("opening the lock file", errno, lockPath);
+    // Never through a link: one put here would make us create or lock a file elsewhere.
+    const std::string lockPath = folder_ + "/" + std::string(kLockFile);
+    const Fd lock(::open(lockPath.c_str(),
+                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (lock.get() < 0)
+        fail("opening the lock file", errno, lockPath);
     while (::flock(lock.get(), LOCK_EX) != 0)
-        if (errno != EINTR) fail("locking", errno, lockPath);
+        if (errno != EINTR)
+            fail("locking", errno, lockPath);
 
     // Under the lock: no other writer can create or replace a spelling of this file now.
     path = folder_ + "/" + ExistingFileName(wanted).value_or(wanted);
+    // A settings file may be a link to where the user keeps it: that file is the one replaced,
+    // beside itself, and the link stays.
+    std::string target;
+    if (const int err = FollowLinks(path, target))
+        fail("following the link", err);
     std::string text;
-    if (const int err = ReadRegularFile(path, text); err != 0 && err != ENOENT)
+    if (const int err = ReadRegularFile(target, text); err != 0 && err != ENOENT)
         fail("reading the current file", err);
-    const std::string updated = WithValue(text, EncodeValueName(valueName), value);
+    if (ReadValue(text, encodedName) == value)
+        return;
 
-    TempFile temp{folder_ + "/.tmp-XXXXXX"};
-    Fd out(::mkostemp(temp.path.data(), O_CLOEXEC));
-    if (out.get() < 0) {
-        const int err = errno;
-        temp.path.clear();
-        fail("creating a temporary file in the folder", err);
-    }
-    if (const int err = WriteAll(out.get(), updated)) fail("writing the temporary file", err);
-    if (::fsync(out.get()) != 0) fail("flushing the temporary file", errno);
-    if (out.Close() != 0) fail("closing the temporary file", errno);
-    if (::rename(temp.path.c_str(), path.c_str()) != 0)
-        fail("renaming the temporary file over the file", errno);
-    temp.renamed = true;
-
-    // Make the rename itself durable; the value is in place already, so errors here don't count.
-    const Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    const bool inFolder = target == path;
+    const std::time_t staleBefore = std::time(nullptr) - kStaleAfterSeconds;
+    RemoveStaleTemporaryFiles(folder_, kTempPrefix, staleBefore);
+    if (!inFolder)
+        RemoveStaleTemporaryFiles(target.substr(0, target.rfind('/')), kForeignTempPrefix,
+                                  staleBefore);
+    if (const auto failure = ReplaceFile(target, WithValue(text, encodedName, value),
+                                         inFolder ? kTempPrefix : kForeignTempPrefix))
+        fail(failure->step, failure->err, inFolder ? std::string() : target);
 }
 
 }  // namespace vp

@@ -9,14 +9,16 @@
 namespace vp {
 
 // The settings store as one text file per key in a per-user folder. A key path
-// "software\VeltranePro 1.0\NAME\" is the file "<NAME>.ini" (NAME escaped, see SettingsNames.h)
-// holding one "name=value" line per value. Lines it does not understand are kept as they are.
+// "software\VeltranePro 1.0\NAME\" is the file "<NAME>.ini" (NAME escaped, and shortened when
+// long, see SettingsNames.h) holding one "name=value" line per value. Lines it does not understand
+// are kept as they are.
 //
 // Reads take no lock: a write replaces the whole file by rename, so a reader sees the old file or
 // the new one. Writes are serialised by flock on ".lock" in the folder, so two running copies
-// lose nothing.
+// lose nothing. Writing the value a file already holds leaves everything as it is. A file that is
+// a link is written at the link's target, and a rewritten file keeps its mode and owner.
 class FileSettingsStore final : public ISettingsStore {
-public:
+  public:
     // $XDG_CONFIG_HOME/VeltranePro 1.0 (~/.config when the variable is unset, empty or relative).
     FileSettingsStore();
     explicit FileSettingsStore(std::string folder);
@@ -30,13 +32,15 @@ public:
 
     std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
     void WriteInt(const std::string& keyPath, const std::string& valueName,
-                     std::int32_t value) override;
+                  std::int32_t value) override;
 
     static std::string DefaultFolder();
 
-private:
+  private:
     // The name inside the folder of the file for keyPath if one exists (any letter case).
     std::optional<std::string> ExistingFileName(const std::string& wantedFileName) const;
+    // True when the file at path can be read and holds this value under this name.
+    bool Holds(const std::string& path, const std::string& encodedName, std::int32_t value) const;
 
     std::string folder_;
 };

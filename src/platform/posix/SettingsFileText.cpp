@@ -11,7 +11,11 @@ namespace {
 constexpr std::string_view kHeader =
     "# VeltranePro 1.0 settings: one name=value line per value, signed 32-bit integers\n";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -22,10 +26,11 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 std::optional<ValueLine> FindValueLine(std::string_view text, std::string_view encodedName) {
-    std::size_t begin = 0;
+    std::size_t begin = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         const std::string_view line = text.substr(begin, end - begin);
         const std::string_view trimmed = Trim(line);
         const std::size_t eq = line.find('=');
@@ -40,12 +45,20 @@ std::optional<ValueLine> FindValueLine(std::string_view text, std::string_view e
     return std::nullopt;
 }
 
+std::optional<std::int32_t> ReadValue(std::string_view text, std::string_view encodedName) {
+    const auto line = FindValueLine(text, encodedName);
+    if (!line)
+        return std::nullopt;
+    return ParseInt32(line->value);
+}
+
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
     text = Trim(text);
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
     return value;
 }
 
@@ -58,7 +71,8 @@ std::string WithValue(const std::string& text, std::string_view encodedName, std
         return updated;
     }
     std::string updated = text.empty() ? std::string(kHeader) : text;
-    if (updated.back() != '\n') updated += '\n';
+    if (updated.back() != '\n')
+        updated += '\n';
     updated.append(encodedName).append("=").append(number).append("\n");
     return updated;
 }

@@ -1,11 +1,24 @@
 #include "SettingsNames.h"
 
+#include <cstdint>
+
 namespace vp {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// NAME_MAX of the usual Linux file systems. Fixed rather than asked of the folder, so that a name
+// maps to the same file on every call, with or without the folder.
+constexpr std::size_t kMaxFileName = 255;
+constexpr std::string_view kSuffix = ".ini";
+constexpr std::string_view kShortenedMark = "%~";
+constexpr std::size_t kHashDigits = 16;
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 void AppendEscaped(std::string& out, unsigned char c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -14,12 +27,28 @@ void AppendEscaped(std::string& out, unsigned char c) {
     out += kHex[c & 0x0F];
 }
 
+// 64-bit FNV-1a: stable across runs and builds, and plenty to tell executable names apart.
+std::uint64_t FoldedNameHash(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(FoldAscii(c));
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
     return true;
 }
 
@@ -34,6 +63,28 @@ std::string EncodeKeyName(std::string_view name) {
             out += static_cast<char>(c);
     }
     return out;
+}
+
+std::string KeyFileNameOf(std::string_view name) {
+    std::string stem = EncodeKeyName(name);
+    if (stem.size() + kSuffix.size() <= kMaxFileName)
+        return stem + std::string(kSuffix);
+
+    std::size_t keep = kMaxFileName - kSuffix.size() - kShortenedMark.size() - kHashDigits;
+    // Every "%" in a stem starts a three-byte escape.
+    if (stem[keep - 1] == '%')
+        keep -= 1;
+    else if (stem[keep - 2] == '%')
+        keep -= 2;
+    // A UTF-8 character is at most four bytes; a name that is no UTF-8 is cut where it falls.
+    for (int back = 0; back < 3 && IsUtf8Continuation(stem[keep]); ++back) --keep;
+    stem.resize(keep);
+
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::uint64_t hash = FoldedNameHash(name);
+    std::string digits(kHashDigits, '0');
+    for (std::size_t i = kHashDigits; i-- > 0; hash >>= 4) digits[i] = kHex[hash & 0x0F];
+    return stem + std::string(kShortenedMark) + digits + std::string(kSuffix);
 }
 
 std::string EncodeValueName(std::string_view name) {

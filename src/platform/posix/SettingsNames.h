@@ -16,6 +16,12 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // escaped, so the result never leaves the folder and never makes a hidden file.
 std::string EncodeKeyName(std::string_view name);
 
+// The file name of a key: EncodeKeyName(name) + ".ini". One that would pass the file-system limit
+// of 255 bytes keeps as much of its start as fits (whole escapes and whole UTF-8 characters) and
+// ends in "%~", 16 hex digits of a hash of the whole name with ASCII letters folded, and ".ini":
+// still the same file in any letter case, and no escaped name contains "%~".
+std::string KeyFileNameOf(std::string_view name);
+
 // The value name as the left side of a "name=value" line: "%", "=", control characters, a leading
 // "#" or ";" (comment) and leading or trailing blanks (trimmed when read) are escaped.
 std::string EncodeValueName(std::string_view name);

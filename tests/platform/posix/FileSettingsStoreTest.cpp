@@ -53,19 +53,9 @@ TEST_F(StoreTest, WriteCreatesMissingFoldersPrivate) {
     }
 }
 
-TEST_F(StoreTest, ValueNamesIgnoreCaseAndKeepTheFirstSpelling) {
-    FileSettingsStore store;
-    const std::string key = Key("VeltranePro 1");
-    store.WriteInt(key, "height", 48);
-    store.WriteInt(key, "Height", 100);
-    EXPECT_EQ(store.ReadInt(key, "height"), 100);
-    EXPECT_EQ(store.ReadInt(key, "HEIGHT"), 100);
-    EXPECT_EQ(ReadText(Folder() + "/VeltranePro 1.ini"), std::string(kHeader) + "height=100\n");
-}
-
 TEST_F(StoreTest, KeyPathSpellingsReachTheSameFile) {
     FileSettingsStore store;
-    store.WriteInt("software\\VeltranePro 1.0\\VeltranePro 2\\", "width", 77);
+    store.WriteInt(Key("VeltranePro 2"), "width", 77);
     for (const std::string path :
          {"software\\VeltranePro 1.0\\VeltranePro 2", "SOFTWARE\\veltranepro 1.0\\veltranepro 2\\",
           "Software\\VELTRANEPRO 1.0\\VELTRANEPRO 2", "VeltranePro 2", "veltranepro 2\\"})
@@ -168,11 +158,12 @@ TEST_F(StoreTest, ReadCreatesNothing) {
 struct FailingWrite {
     const char* what;
     std::function<std::string(const std::string& home)> setUp;  // gives the key name
-    const char* file;                                          // below home
+    const char* file;                                           // below home
     const char* reason;
 };
 
-class FailingWriteTest : public TempConfigHome, public ::testing::WithParamInterface<FailingWrite> {};
+class FailingWriteTest : public TempConfigHome,
+                         public ::testing::WithParamInterface<FailingWrite> {};
 
 TEST_P(FailingWriteTest, RaisesNamingValueFileAndReason) {
     const FailingWrite& c = GetParam();
@@ -210,9 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                          return std::string("K");
                      },
                      "/VeltranePro 1.0/k.ini", "Is a directory"},
-        FailingWrite{"key name too long for a file name",
-                     [](const std::string&) { return std::string(300, 'n'); },
-                     "/VeltranePro 1.0/nnnn", "File name too long"}));
+        FailingWrite{"key file is a link to itself",
+                     [](const std::string& home) {
+                         std::filesystem::create_directories(home + "/VeltranePro 1.0");
+                         std::filesystem::create_symlink("K.ini", home + "/VeltranePro 1.0/K.ini");
+                         return std::string("K");
+                     },
+                     "/VeltranePro 1.0/K.ini", "Too many levels of symbolic links"}));
 
 TEST_F(StoreTest, KeyNamesStayInsideTheFolder) {
     struct Case {
@@ -220,11 +215,16 @@ TEST_F(StoreTest, KeyNamesStayInsideTheFolder) {
         std::string file;
     };
     const std::vector<Case> cases = {
-        {"../x", "%2E.%2Fx.ini"},        {"..", "%2E..ini"},
-        {".", "%2E.ini"},                {"../../y", "%2E.%2F..%2Fy.ini"},
-        {"a/b", "a%2Fb.ini"},            {"/etc/z", "%2Fetc%2Fz.ini"},
-        {"..\\w", "%2E.%5Cw.ini"},       {".hidden", "%2Ehidden.ini"},
-        {"x\ny\x7f", "x%0Ay%7F.ini"},    {"50%", "50%25.ini"},
+        {"../x", "%2E.%2Fx.ini"},
+        {"..", "%2E..ini"},
+        {".", "%2E.ini"},
+        {"../../y", "%2E.%2F..%2Fy.ini"},
+        {"a/b", "a%2Fb.ini"},
+        {"/etc/z", "%2Fetc%2Fz.ini"},
+        {"..\\w", "%2E.%5Cw.ini"},
+        {".hidden", "%2Ehidden.ini"},
+        {"x\ny\x7f", "x%0Ay%7F.ini"},
+        {"50%", "50%25.ini"},
         {"a.b ä", "a.b ä.ini"},
     };
     FileSettingsStore store;
@@ -252,18 +252,19 @@ TEST_F(StoreTest, OddValueNamesKeepToTheirOwnLine) {
     EXPECT_EQ(store.ReadInt(Key("K"), "a"), kFailure);
     EXPECT_EQ(store.ReadInt(Key("K"), "pad"), kFailure);
     EXPECT_EQ(ReadText(Folder() + "/K.ini"),
-              std::string(kHeader) + "a%3Db=0\n%23x=1\n%3By=2\n%20pad%20=3\nline%0Abreak=4\n"
-                                     "%25=5\n=6\n");
+              std::string(kHeader) +
+                  "a%3Db=0\n%23x=1\n%3By=2\n%20pad%20=3\nline%0Abreak=4\n"
+                  "%25=5\n=6\n");
 }
 
 TEST_F(StoreTest, TheProductKeyAboveTheCopiesHasAFileOfItsOwn) {
     FileSettingsStore store;
-    store.WriteInt("software\\VeltranePro 1.0\\", "presetswritten", 1);
+    store.WriteInt(std::string(kProductKey), "presetswritten", 1);
     EXPECT_EQ(store.ReadInt("SOFTWARE\\VeltranePro 1.0", "presetswritten"), 1);
     // No copy's name reaches it, not even one that looks like its file.
-    EXPECT_EQ(store.ReadInt("software\\VeltranePro 1.0\\.product\\", "presetswritten"), kFailure);
-    // The key of a copy whose name came out empty is the product's key, not an error.
-    EXPECT_EQ(store.ReadInt("software\\VeltranePro 1.0\\\\", "presetswritten"), 1);
+    EXPECT_EQ(store.ReadInt(Key(".product"), "presetswritten"), kFailure);
+    // Nor does the key of a copy whose name came out empty: it ends in one "\" more.
+    EXPECT_EQ(store.ReadInt("software\\VeltranePro 1.0\\\\", "presetswritten"), kFailure);
 }
 
 struct FolderCase {
@@ -271,7 +272,8 @@ struct FolderCase {
     std::string expected;            // below home
 };
 
-class DefaultFolderTest : public TempConfigHome, public ::testing::WithParamInterface<FolderCase> {};
+class DefaultFolderTest : public TempConfigHome,
+                          public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(DefaultFolderTest, FollowsXdgRules) {
     ScopedEnv home("HOME", home_);
@@ -280,12 +282,11 @@ TEST_P(DefaultFolderTest, FollowsXdgRules) {
     EXPECT_EQ(FileSettingsStore().Folder(), home_ + GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DefaultFolderTest,
-    ::testing::Values(FolderCase{"/cfg", "/cfg/VeltranePro 1.0"},
-                      FolderCase{std::nullopt, "/.config/VeltranePro 1.0"},
-                      FolderCase{"", "/.config/VeltranePro 1.0"},
-                      FolderCase{"relative/cfg", "/.config/VeltranePro 1.0"}));
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultFolderTest,
+                         ::testing::Values(FolderCase{"/cfg", "/cfg/VeltranePro 1.0"},
+                                           FolderCase{std::nullopt, "/.config/VeltranePro 1.0"},
+                                           FolderCase{"", "/.config/VeltranePro 1.0"},
+                                           FolderCase{"relative/cfg", "/.config/VeltranePro 1.0"}));
 
 }  // namespace
 }  // namespace vp::testing

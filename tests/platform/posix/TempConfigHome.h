@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/StoredSettings.h"
+
 namespace vp::testing {
 
 // Sets an environment variable for the life of the object, then puts the old one back.
@@ -46,9 +48,7 @@ protected:
 
     std::string Folder() const { return home_ + "/VeltranePro 1.0"; }
 
-    static std::string Key(const std::string& name) {
-        return "software\\VeltranePro 1.0\\" + name + "\\";
-    }
+    static std::string Key(const std::string& name) { return SettingsKeyOf(name); }
 
     static std::vector<std::string> List(const std::string& dir) {
         std::vector<std::string> names;

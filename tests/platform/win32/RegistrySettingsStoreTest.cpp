@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "TestRegistryKey.h"
 #include "platform/win32/RegistrySettingsStore.h"
 
 namespace vp {
@@ -17,13 +16,12 @@ namespace {
 
 using test::ScratchFolder;
 
-// Every test writes below a key of its own, removed afterwards.
+// Every test writes below a key of its own, removed afterwards. What every store does is stated in
+// SettingsStoreContract.h; these are the registry's own ways.
 class RegistryStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base_ = "software\\VeltranePro 1.0 tests\\" + std::to_string(::GetCurrentProcessId()) + " " +
-                info->name();
+        base_ = test::TestRegistryKey();
         key_ = base_ + "\\VeltranePro\\";  // spelt as the program spells its key
     }
     void TearDown() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str()); }
@@ -48,29 +46,12 @@ protected:
         return {static_cast<long>(subkeys), static_cast<long>(values)};
     }
 
-    void SetRaw(const std::string& name, DWORD type, const std::vector<BYTE>& data) {
-        HKEY key;
-        ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                    nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(::RegSetValueExA(key, name.c_str(), 0, type, data.data(),
-                                   static_cast<DWORD>(data.size())),
-                  ERROR_SUCCESS);
-        ::RegCloseKey(key);
-    }
-
     RegistrySettingsStore store;
     std::string base_;
     std::string key_;
 };
 
-TEST_F(RegistryStoreTest, ValuesRoundTripAsSignedDwords) {
-    for (std::int32_t value : {0, 255, -1, 99999, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()}) {
-        store.WriteInt(key_, "width", value);
-        EXPECT_EQ(store.ReadInt(key_, "width"), value);
-    }
-    // Stored as the registry's REG_DWORD: four bytes, little-endian.
+TEST_F(RegistryStoreTest, ValuesAreStoredAsLittleEndianDwords) {
     store.WriteInt(key_, "noclick", 0x01020304);
     HKEY key;
     ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
@@ -81,47 +62,6 @@ TEST_F(RegistryStoreTest, ValuesRoundTripAsSignedDwords) {
     ::RegCloseKey(key);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(std::vector<BYTE>(data, data + size), (std::vector<BYTE>{4, 3, 2, 1}));
-}
-
-TEST_F(RegistryStoreTest, NamesIgnoreLetterCase) {
-    store.WriteInt(key_, "height", 48);
-    store.WriteInt(key_, "Height", 300);
-    EXPECT_EQ(store.ReadInt(key_, "height"), 300);
-    EXPECT_EQ(Counts(key_).second, 1);
-
-    std::string upper = key_;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(store.ReadInt(upper, "HEIGHT"), 300);
-}
-
-TEST_F(RegistryStoreTest, OnlyAFourByteDwordReads) {
-    struct Case {
-        const char* what;
-        DWORD type;
-        std::vector<BYTE> data;
-    };
-    const Case cases[] = {
-        {"REG_SZ holding a number", REG_SZ, {'2', '5', '5', 0}},
-        {"REG_BINARY of four bytes", REG_BINARY, {255, 0, 0, 0}},
-        {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 255}},
-        {"REG_QWORD", REG_QWORD, {255, 0, 0, 0, 0, 0, 0, 0}},
-        {"REG_DWORD of two bytes", REG_DWORD, {255, 0}},
-        {"REG_DWORD of eight bytes", REG_DWORD, {255, 0, 0, 0, 0, 0, 0, 0}},
-    };
-    for (const auto& c : cases) {
-        SetRaw("onclick", c.type, c.data);
-        EXPECT_EQ(store.ReadInt(key_, "onclick"), ISettingsStore::kFailure) << c.what;
-    }
-}
-
-TEST_F(RegistryStoreTest, MissingKeyOrValueReadsAsFailureAndCreatesNothing) {
-    EXPECT_EQ(store.ReadInt(key_, "width"), ISettingsStore::kFailure);
-    EXPECT_FALSE(KeyExists(base_));
-
-    store.WriteInt(key_, "width", 32);
-    EXPECT_EQ(store.ReadInt(key_, "height"), ISettingsStore::kFailure);
-    EXPECT_EQ(store.ReadInt(key_ + "Other\\", "width"), ISettingsStore::kFailure);
-    EXPECT_EQ(Counts(key_), std::make_pair(0L, 1L));
 }
 
 TEST_F(RegistryStoreTest, TrailingBackslashNamesTheSameKey) {

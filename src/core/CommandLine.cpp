@@ -1,0 +1,35 @@
+#include "CommandLine.h"
+
+namespace vp {
+
+CommandLineAction ParseCommandLine(const std::vector<std::string>& args) {
+    // The first request decides; an unknown argument anywhere is an error, even after --help,
+    // so that a typo is never silently ignored.
+    CommandLineAction action;
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            if (action.kind == CommandLineAction::kRun) action.kind = CommandLineAction::kHelp;
+        } else if (arg == "--version") {
+            if (action.kind == CommandLineAction::kRun) action.kind = CommandLineAction::kVersion;
+        } else {
+            const bool option = !arg.empty() && arg[0] == '-';
+            return {CommandLineAction::kError,
+                    (option ? "unknown option '" : "unexpected argument '") + arg + "'"};
+        }
+    }
+    return action;
+}
+
+std::string UsageText(const std::string& program) {
+    return "Usage: " + program + " [--help | --version]\n"
+           "Shows a picture of the mouse beside the pointer with the buttons and the Ctrl, Shift\n"
+           "and Alt keys held. It sits in the notification area; right-click its icon for the\n"
+           "Settings. Settings are kept per name of the executable.\n"
+           "\n"
+           "  -h, --help     show this text and exit\n"
+           "      --version  show the version and exit\n";
+}
+
+std::string VersionText() { return "Veltrane Pro 1.0\n"; }
+
+}  // namespace vp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vp {
+
+// What the command line asks for. The program takes no arguments of its own beyond these two:
+// everything else is a mistake worth saying so, not something to start the overlay over.
+struct CommandLineAction {
+    enum Kind { kRun, kHelp, kVersion, kError } kind = kRun;
+    std::string message;  // for kError: what was wrong, one line
+};
+
+CommandLineAction ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text, ending in a line break; `program` is how the user called it.
+std::string UsageText(const std::string& program);
+
+// "Veltrane Pro 1.0", ending in a line break.
+std::string VersionText();
+
+}  // namespace vp

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Colors.h"
+
+namespace vp {
+
+// A window as the window system knows it, handed over by whatever toolkit made it: the connection
+// it was made on (an xcb connection on X11; null where the system has none) and its id (an X
+// window id, an HWND).
+struct WindowHandle {
+    void* connection = nullptr;
+    std::uintptr_t id = 0;
+};
+
+// What the overlay needs from the window system that a toolkit does not offer.
+class IOverlayWindowSystem {
+  public:
+    virtual ~IOverlayWindowSystem() = default;
+
+    // Keeps the window out of the way: window managers neither decorate, focus nor list it in task
+    // bars and pagers, and do not push it back onto the screen. Call it before every time the
+    // window is shown (managers read this when they take a window on) and again whenever the
+    // toolkit may have rewritten the window's type; it may be called at any time.
+    virtual void KeepOutOfTheWay(WindowHandle window) = 0;
+
+    // Cuts every pixel of the colour `key` (a Windows colour value) out of the window, so that what
+    // lies below shows there and takes the clicks. `pixels` is the picture the window shows, rows
+    // of `stride` 32-bit words 0xAARRGGBB from the top left; the alpha byte is ignored. The cut
+    // replaces any earlier one and also holds without a compositor.
+    virtual void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width,
+                             int height, int stride, TColor key) = 0;
+
+    // Sends what the toolkit has queued for the window now rather than when it next wakes up.
+    virtual void Flush(WindowHandle window) = 0;
+
+    // Puts the window at x, y with this size, in the window system's own pixels. A toolkit that
+    // scales its coordinates cannot reach every device pixel (at a scale of 2 only even ones).
+    // Where the toolkit's own placing is exact this does nothing.
+    virtual void Place(WindowHandle /*window*/, int /*x*/, int /*y*/, int /*width*/,
+                       int /*height*/) {}
+
+    // Whether something draws windows with their opacity now. Where nothing does, a window shows
+    // fully or not at all, and the caller has to thin the picture out itself. Systems whose
+    // windows always blend answer true.
+    virtual bool OpacityShows() { return true; }
+
+    // A descriptor that becomes readable when OpacityShows may have changed (a compositing manager
+    // started or stopped), or -1 where that never happens. After it became readable, call
+    // TakeOpacityNews, which reads what arrived and returns whether the answer changed.
+    virtual int OpacityNewsDescriptor() { return -1; }
+    virtual bool TakeOpacityNews() { return false; }
+};
+
+}  // namespace vp

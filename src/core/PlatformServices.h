@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "KeyInput.h"
+#include "OverlayWindowSystem.h"
+#include "Platform.h"
+#include "SettingsStore.h"
+
+namespace vp {
+
+// The services of the platform the program was built for.
+struct PlatformServices {
+    std::unique_ptr<IKeyInput> input;
+    std::unique_ptr<ISettingsStore> store;
+    std::unique_ptr<IProcess> process;
+    // Null where the platform's own views do without it.
+    std::unique_ptr<IOverlayWindowSystem> overlayWindow;
+    PlatformRules rules;
+};
+
+// Each platform backend defines this once; the build links exactly one. Raises
+// std::runtime_error when the platform cannot be reached (on X11: no display).
+PlatformServices CreatePlatformServices();
+
+}  // namespace vp

@@ -1,0 +1,169 @@
+#include "WakePolicy.h"
+
+#include <algorithm>
+
+#include "OverlayWindow.h"
+
+namespace vp {
+
+namespace {
+
+// News the ticks give each other, beside the sources' kWake... bits.
+constexpr unsigned kHeldChanged = 1u << 8;
+constexpr unsigned kFollowingOrSizeChanged = 1u << 9;
+constexpr unsigned kHandlerRan = 1u << 10;
+
+using Look = WakePolicy::Look;
+
+Look ClickLook(const OverlayWindow& o) {
+    Look look;
+    for (bool h : o.held.held) look.numbers.push_back(h);
+    look.numbers.push_back(o.AlphaBlendValue);
+    for (const Control* c : o.Stack()) {
+        look.numbers.push_back(reinterpret_cast<std::intptr_t>(c));
+        look.numbers.push_back(c->Visible);
+    }
+    return look;
+}
+
+Look FollowLook(const OverlayWindow& o) {
+    return {{o.Left, o.Top, static_cast<std::int64_t>(o.Style)}, {}};
+}
+
+Look SizeLook(const OverlayWindow& o) {
+    Look look{{o.Width, o.Height, static_cast<std::int64_t>(o.Border), o.followActive,
+               o.pictureWidth, o.pictureHeight},
+              {}};
+    for (int n = 1; n <= OverlayWindow::kStateImageCount; ++n) {
+        look.numbers.push_back(o.StateImage(n).Width);
+        look.numbers.push_back(o.StateImage(n).Height);
+    }
+    return look;
+}
+
+Look CaptionLook(const OverlayWindow& o) {
+    const Label& label = o.keyCaption;
+    const auto& stack = o.Stack();
+    Look look{{label.Left, label.Top, label.Visible,
+               std::find(stack.begin(), stack.end(), &label) - stack.begin()},
+              label.Caption};
+    for (bool h : o.captionKeysHeld) look.numbers.push_back(h);
+    return look;
+}
+
+}  // namespace
+
+WakePolicy::WakePolicy(OverlayWindow& overlay)
+    : overlay_(overlay),
+      rules_{{
+          {&overlay.clickTimer,
+           kWakeKeys | kWakeStore,
+           kWakeKeys | kWakeStore,
+           kHeldChanged,
+           &ClickLook,
+           false,
+           false,
+           {}},
+          {&overlay.followTimer,
+           kWakePointer,
+           kWakePointer | kFollowingOrSizeChanged,
+           0,
+           &FollowLook,
+           false,
+           false,
+           {}},
+          {&overlay.sizeTimer,
+           kWakeStore,
+           kWakeStore,
+           kFollowingOrSizeChanged,
+           &SizeLook,
+           false,
+           false,
+           {}},
+          {&overlay.captionTimer,
+           kWakeKeys,
+           kWakeKeys | kHeldChanged | kFollowingOrSizeChanged,
+           0,
+           &CaptionLook,
+           false,
+           false,
+           {}},
+      }} {}
+
+WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
+    for (Rule& rule : rules_)
+        if (rule.timer == &timer)
+            return &rule;
+    return nullptr;
+}
+
+const WakePolicy::Rule* WakePolicy::Find(const Timer& timer) const {
+    for (const Rule& rule : rules_)
+        if (rule.timer == &timer)
+            return &rule;
+    return nullptr;
+}
+
+bool WakePolicy::Resting(const Timer& timer) const {
+    const Rule* rule = Find(timer);
+    return rule && rule->resting;
+}
+
+void WakePolicy::SetResting(Rule& rule, bool resting) {
+    if (rule.resting == resting)
+        return;
+    rule.resting = resting;
+    if (OnRestChanged)
+        OnRestChanged(*rule.timer, resting);
+}
+
+void WakePolicy::SetCovered(unsigned reasons) {
+    covered_ = reasons;
+    for (Rule& rule : rules_)
+        if ((rule.needs & covered_) != rule.needs)
+            SetResting(rule, false);
+}
+
+void WakePolicy::BeforeTick(const Timer& timer) {
+    Rule* rule = Find(timer);
+    if (!rule)
+        return;
+    // The tick sees the state after all news so far.
+    rule->woken = false;
+    rule->before = rule->look(overlay_);
+}
+
+void WakePolicy::AfterTick(const Timer& timer, bool raised) {
+    Rule* rule = Find(timer);
+    if (!rule) {
+        Deliver(kHandlerRan);
+        return;
+    }
+    const bool changed = raised || !(rule->look(overlay_) == rule->before);
+    rule->before = {};
+    if (changed && rule->tells)
+        Deliver(rule->tells);
+    // A tick that fails would fail again on the grid, and show its error again: it keeps going.
+    const bool mayRest = (rule->needs & covered_) == rule->needs;
+    if (!changed && !rule->woken && mayRest)
+        SetResting(*rule, true);
+}
+
+void WakePolicy::Wake(unsigned reasons) {
+    Deliver(reasons);
+}
+
+void WakePolicy::WakeAll() {
+    Deliver(kHandlerRan);
+}
+
+void WakePolicy::Deliver(unsigned news) {
+    for (Rule& rule : rules_) {
+        if (!(news & (rule.wokenBy | kHandlerRan)))
+            continue;
+        rule.woken = true;
+        SetResting(rule, false);
+    }
+}
+
+}  // namespace vp

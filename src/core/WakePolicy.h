@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WakeSource.h"
+
+namespace vp {
+
+class OverlayWindow;
+class Timer;
+
+// Lets the overlay's periodic ticks rest while nothing they look at changes, and wakes them when
+// news comes: from the wake sources (keys and buttons, pointer, settings files), after every
+// handler (which may change anything), and from another tick that changed what they read.
+//
+// A tick keeps its timer on the grid while it changed something; a tick that changed nothing
+// puts its timer to rest, as it would change nothing on the next ticks either until news came.
+// "Changed something" compares what the tick leaves with what it found:
+//   click tick:   the six held inputs, the opacity, the pictures' stacking order and visibility;
+//   follow tick:  the window's place and its stay-on-top style;
+//   size tick:    the window's size and border, following on or off, the picture size it keeps,
+//                 and the state pictures' sizes;
+//   caption tick: the caption's text, place, visibility and stacking, and the caption keys held.
+// That is enough because everything a tick reads is covered by some news: keys, buttons and
+// the layout (click, caption), the pointer (follow), the settings (click: opacities; size:
+// following and size), the Settings window's check box and visibility (handlers), and what other
+// ticks write (click -> caption: the held inputs; size -> follow: following; size -> caption:
+// the picture height). A tick whose news is not all covered by the wake sources never rests.
+// The start-up tick is left alone; what it does counts as a handler's doing.
+class WakePolicy {
+  public:
+    explicit WakePolicy(OverlayWindow& overlay);
+    WakePolicy(const WakePolicy&) = delete;
+    WakePolicy& operator=(const WakePolicy&) = delete;
+
+    // The reasons the wake sources report between them (kWake... bits); none at first, so all
+    // ticks poll. Losing one wakes the timers that needed it.
+    void SetCovered(unsigned reasons);
+    unsigned Covered() const { return covered_; }
+
+    // Around every tick of the overlay's timers.
+    void BeforeTick(const Timer& timer);
+    void AfterTick(const Timer& timer, bool raised);
+
+    // News from the wake sources (kWake... bits).
+    void Wake(unsigned reasons);
+    // After a handler: anything may have changed.
+    void WakeAll();
+
+    bool Resting(const Timer& timer) const;
+
+    // Told when a timer goes to rest or wakes; the host stops it, or lets it tick again at the
+    // next point of its grid.
+    std::function<void(Timer& timer, bool resting)> OnRestChanged;
+
+    // What a tick can change, as compared before and after it.
+    struct Look {
+        std::vector<std::int64_t> numbers;
+        std::string text;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+
+  private:
+    struct Rule {
+        Timer* timer;
+        // News that must all be covered before the timer may rest.
+        unsigned needs;
+        // News (sources' and ticks') that wakes it.
+        unsigned wokenBy;
+        // News it gives the others when its tick changed something.
+        unsigned tells;
+        Look (*look)(const OverlayWindow&);
+        bool resting = false;
+        bool woken = false;
+        Look before;
+    };
+
+    Rule* Find(const Timer& timer);
+    const Rule* Find(const Timer& timer) const;
+    void SetResting(Rule& rule, bool resting);
+    void Deliver(unsigned news);
+
+    OverlayWindow& overlay_;
+    unsigned covered_ = kWakeNone;
+    std::array<Rule, 4> rules_;
+};
+
+}  // namespace vp

@@ -1,0 +1,34 @@
+#pragma once
+
+namespace vp {
+
+// What may have changed, as a wake source reports it (bits, combined with |).
+enum WakeReason : unsigned {
+    kWakeNone = 0,
+    // A key or mouse button went down or up, or the keyboard layout changed.
+    kWakeKeys = 1u << 0,
+    // The pointer moved.
+    kWakePointer = 1u << 1,
+    // A settings file was written, replaced or removed.
+    kWakeStore = 1u << 2,
+};
+
+// Something the event loop watches so that the ticks need not look on a clock: a descriptor that
+// becomes readable when there is news, and a drain that reads the news without waiting.
+class IWakeSource {
+  public:
+    virtual ~IWakeSource() = default;
+
+    // The descriptor to watch for reading; -1 when there is none (any longer).
+    virtual int Fd() const = 0;
+
+    // The reasons this source reports reliably. Zero when it cannot watch (the platform lacks
+    // the facility, or the descriptor broke); what it no longer covers must be polled again.
+    virtual unsigned Covers() const = 0;
+
+    // Reads everything pending without waiting; returns what may have changed since the last
+    // call (kWake... bits), also for news that arrived by other ways meanwhile.
+    virtual unsigned Drain() = 0;
+};
+
+}  // namespace vp

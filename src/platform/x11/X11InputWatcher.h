@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/WakeSource.h"
+#include "platform/x11/X11WarpRecorder.h"
+
+namespace vp {
+
+class X11KeyInput;
+
+// Tells when keys, buttons or the pointer may have changed, from XInput 2 raw events selected on
+// the root window of the key input's own connection. Raw events arrive whichever window has the
+// focus or holds a grab, and none arrive while nobody touches the keyboard or the mouse.
+//
+// Shares the connection: the key input reads every event and hands each on to this watcher, so
+// events read during a state question are not lost. Pointer warps made by programs
+// (XWarpPointer) are no device input and send no raw event: a recorder on a connection of its
+// own reports them. One descriptor (an epoll set of both sockets) stands for both.
+class X11InputWatcher final : public IWakeSource {
+  public:
+    // Selects the raw events on the key input's connection, and records warps on the display
+    // named (null: $DISPLAY), which must be the key input's. Without XInput 2 on the server it
+    // covers nothing; without RECORD it covers no pointer moves.
+    explicit X11InputWatcher(X11KeyInput& input, const char* displayName = nullptr);
+    ~X11InputWatcher() override;
+    X11InputWatcher(const X11InputWatcher&) = delete;
+    X11InputWatcher& operator=(const X11InputWatcher&) = delete;
+
+    // Whether the server has XInput 2 and the raw events were selected.
+    bool Available() const { return available_; }
+
+    int Fd() const override;
+    // kWakeKeys while the connection works and XInput 2 is there, with kWakePointer while warps
+    // are recorded too; else nothing.
+    unsigned Covers() const override;
+    // kWakeKeys for key and button presses and releases and for layout changes; kWakePointer
+    // for pointer motion and warps.
+    unsigned Drain() override;
+
+  private:
+    void OnEvent(const void* event);
+
+    X11KeyInput& input_;
+    X11WarpRecorder warps_;
+    int epoll_ = -1;
+    int warpsFd_ = -1;
+    bool warpsWatched_ = false;
+    bool available_ = false;
+    std::uint8_t opcode_ = 0;
+    unsigned pending_ = kWakeNone;
+    std::uint64_t tableBuilds_ = 0;
+};
+
+}  // namespace vp

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "core/OverlayWindowSystem.h"
+#include "platform/x11/X11CompositorWatch.h"
+
+namespace vp {
+
+// The overlay's window settings on X11, on the connection the toolkit made the window on: the
+// EWMH dock type and skip states, and a Shape extension bounding region from the key colour.
+class X11OverlayWindowSystem final : public IOverlayWindowSystem {
+  public:
+    // The type becomes a dock alone. The skip-task-bar and skip-pager states are added to those
+    // already set: written into the window's state before it is mapped, asked of the window
+    // manager afterwards (the manager owns a mapped window's state).
+    void KeepOutOfTheWay(WindowHandle window) override;
+    // The region is sent as rectangles, rows with equal runs joined into one band, in as many
+    // requests as the server's request size needs. Nothing is cut without the Shape extension.
+    void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                     int stride, TColor key) override;
+    void Flush(WindowHandle window) override;
+    // A configure request; a window manager may still place the window elsewhere.
+    void Place(WindowHandle window, int x, int y, int width, int height) override;
+    // True while a compositing manager owns the screen's _NET_WM_CM_S selection.
+    bool OpacityShows() override;
+    int OpacityNewsDescriptor() override;
+    bool TakeOpacityNews() override;
+
+  private:
+    // Made at first use: a program that never asks opens no second connection.
+    X11CompositorWatch& Watch();
+    std::unique_ptr<X11CompositorWatch> watch_;
+};
+
+}  // namespace vp

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "NativeWindow.h"
+#include "core/AboutWindow.h"
+#include "core/Application.h"
+
+namespace vp::win32ui {
+
+// The About window: a fixed dialog frame, always on top, with the title, the raised panel and the
+// credits painted as designed. Its close button hides it.
+class Win32AboutView : public NativeWindow {
+  public:
+    explicit Win32AboutView(Application& app);
+    void Sync();
+
+  protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void Paint(HDC dc);
+
+    Application& app_;
+    AboutWindow& form_;
+    bool visible_ = false;
+    bool shownBefore_ = false;
+};
+
+}  // namespace vp::win32ui

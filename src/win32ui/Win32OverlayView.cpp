@@ -1,0 +1,244 @@
+#include "Win32OverlayView.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace vp::win32ui {
+
+namespace {
+
+constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+
+ShiftState ShiftOf(WPARAM keys) {
+    ShiftState s;
+    s.left = keys & MK_LBUTTON;
+    s.right = keys & MK_RBUTTON;
+    s.middle = keys & MK_MBUTTON;
+    s.ctrl = keys & MK_CONTROL;
+    s.shift = keys & MK_SHIFT;
+    s.alt = ::GetKeyState(VK_MENU) < 0;  // mouse messages do not carry Alt
+    return s;
+}
+
+// A window larger than the whole desktop shows nothing more and only costs memory.
+int Side(int v, int desktop) {
+    return std::clamp(v, 1, std::max(desktop, 1));
+}
+
+}  // namespace
+
+Win32OverlayView::Win32OverlayView(Application& app, IOverlayWindowSystem& system)
+    : app_(app), form_(app.Overlay()), system_(system) {
+    const bool onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    Create("VeltraneProOverlay", CS_DBLCLKS,
+           WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | (onTop ? WS_EX_TOPMOST : 0),
+           WS_POPUP, form_.Caption.c_str(), form_.Left, form_.Top, std::max(form_.Width, 1),
+           std::max(form_.Height, 1));
+    applied_.onTop = onTop;
+
+    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+    if (tooltip_) {
+        // A maximum width lets the hint's line break through.
+        ::SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 600);
+        TTTOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = Handle();
+        tool.uId = 1;
+        tool.lpszText = const_cast<char*>("");
+        ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageA(tooltip_, TTM_ACTIVATE, FALSE, 0);
+    }
+}
+
+Win32OverlayView::~Win32OverlayView() {
+    if (tooltip_)
+        ::DestroyWindow(tooltip_);
+}
+
+void Win32OverlayView::Sync() {
+    HWND hwnd = Handle();
+    bool changed = false;
+    const int w = Side(form_.Width, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const int h = Side(form_.Height, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    if (w != applied_.width || h != applied_.height || form_.Left != applied_.left ||
+        form_.Top != applied_.top) {
+        applied_.width = w;
+        applied_.height = h;
+        applied_.left = form_.Left;
+        applied_.top = form_.Top;
+        ::SetWindowPos(hwnd, nullptr, form_.Left, form_.Top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        changed = true;
+    }
+    const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    if (onTop != applied_.onTop) {
+        applied_.onTop = onTop;
+        ::SetWindowPos(hwnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    const long long key = form_.ColorKey ? static_cast<long long>(*form_.ColorKey) : -1;
+    const bool drawn = bitmap_.Render(form_, w, h);
+    if (drawn) {
+        ::InvalidateRect(hwnd, nullptr, FALSE);
+        changed = true;
+    }
+    if (form_.ColorKey && (drawn || key != applied_.colorKey))
+        system_.CutOutColor(Window(), bitmap_.Bits(), bitmap_.Width(), bitmap_.Height(),
+                            bitmap_.Width(), *form_.ColorKey);
+    const int alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;
+    if (alpha != applied_.alpha || key != applied_.colorKey) {
+        applied_.alpha = alpha;
+        applied_.colorKey = key;
+        // Key and opacity together: the opacity alone would bring the key-coloured pixels back.
+        ::SetLayeredWindowAttributes(hwnd, form_.ColorKey ? ColorRefOf(*form_.ColorKey) : 0,
+                                     static_cast<BYTE>(alpha),
+                                     LWA_ALPHA | (form_.ColorKey ? LWA_COLORKEY : 0));
+    }
+    if (form_.Visible != applied_.visible) {
+        applied_.visible = form_.Visible;
+        if (form_.Visible)
+            system_.KeepOutOfTheWay(Window());
+        ::ShowWindow(hwnd, form_.Visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+        changed = true;
+    }
+    if (changed)
+        system_.Flush(Window());
+    SyncHint();
+    if (!form_.held.AnyMouseButton())
+        beforePress_ = CurrentLayers();
+}
+
+void Win32OverlayView::SyncHint() {
+    if (!tooltip_)
+        return;
+    const Image& idle = form_.IdleImage();
+    const RECT r{idle.Left, idle.Top, idle.Left + idle.Width, idle.Top + idle.Height};
+    if (!::EqualRect(&r, &applied_.hintRect)) {
+        applied_.hintRect = r;
+        TTTOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = Handle();
+        tool.uId = 1;
+        tool.rect = r;
+        ::SendMessageA(tooltip_, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+        tool.lpszText = const_cast<char*>(idle.Hint.c_str());
+        ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+Win32OverlayView::Layers Win32OverlayView::CurrentLayers() const {
+    Layers layers;
+    layers.reserve(form_.Stack().size());
+    for (const Control* c : form_.Stack()) layers.push_back({c, c->Visible});
+    return layers;
+}
+
+const Control* Win32OverlayView::ControlAt(const Layers& layers, POINT p) {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const Control* c = it->control;
+        if (it->visible && p.x >= c->Left && p.x < c->Left + c->Width && p.y >= c->Top &&
+            p.y < c->Top + c->Height)
+            return c;
+    }
+    return nullptr;
+}
+
+POINT Win32OverlayView::InIdleImage(LPARAM at) const {
+    POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    ::ClientToScreen(Handle(), &p);
+    return {p.x - form_.Left - form_.IdleImage().Left, p.y - form_.Top - form_.IdleImage().Top};
+}
+
+void Win32OverlayView::OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, bool doubleClick) {
+    if (!captured_) {
+        captured_ = ControlAt(beforePress_, POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+        if (captured_)
+            ::SetCapture(Handle());
+    }
+    if (captured_ != &form_.IdleImage())
+        return;
+    const POINT p = InIdleImage(at);
+    const ShiftState shift = ShiftOf(keys);
+    app_.Dispatch([&] { form_.OnIdleImagePress(button, shift, p.x, p.y); });
+    if (doubleClick && button == MouseButton::mbLeft)
+        app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
+}
+
+void Win32OverlayView::OnMouseMove(WPARAM keys, LPARAM at) {
+    if (tooltip_) {
+        const Image& idle = form_.IdleImage();
+        const bool active =
+            idle.ShowHint && !idle.Hint.empty() &&
+            ControlAt(CurrentLayers(), POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)}) == &idle;
+        if (active != applied_.hintActive) {
+            applied_.hintActive = active;
+            ::SendMessageA(tooltip_, TTM_ACTIVATE, active, 0);
+        }
+    }
+    if (captured_ != &form_.IdleImage())
+        return;
+    const POINT p = InIdleImage(at);
+    const ShiftState shift = ShiftOf(keys);
+    app_.Dispatch([&] { form_.OnIdleImageMove(shift, p.x, p.y); });
+}
+
+void Win32OverlayView::OnButtonUp(WPARAM keys) {
+    if (keys & kAnyButton)
+        return;
+    captured_ = nullptr;
+    if (::GetCapture() == Handle())
+        ::ReleaseCapture();
+}
+
+LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = ::BeginPaint(Handle(), &ps);
+            if (bitmap_.Dc())
+                ::BitBlt(dc, 0, 0, bitmap_.Width(), bitmap_.Height(), bitmap_.Dc(), 0, 0, SRCCOPY);
+            ::EndPaint(Handle(), &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(MouseButton::mbLeft, wParam, lParam, message == WM_LBUTTONDBLCLK);
+            return 0;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            OnButtonDown(MouseButton::mbRight, wParam, lParam, false);
+            return 0;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            OnButtonDown(MouseButton::mbMiddle, wParam, lParam, false);
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(wParam, lParam);
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            OnButtonUp(wParam);
+            return 0;
+        case WM_CAPTURECHANGED:
+            captured_ = nullptr;
+            return 0;
+        case WM_CLOSE:
+            // The main window: closing it (the system's close command) ends the program.
+            app_.Dispatch([this] { app_.Terminate(); });
+            return 0;
+        default:
+            return NativeWindow::HandleMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace vp::win32ui

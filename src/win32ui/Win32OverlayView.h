@@ -1,0 +1,67 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "FormBitmap.h"
+#include "NativeWindow.h"
+#include "core/Application.h"
+#include "core/OverlayWindow.h"
+#include "core/OverlayWindowSystem.h"
+
+namespace vp::win32ui {
+
+// The overlay on screen: a layered, topmost tool window (no task-bar button, never activated by a
+// click) showing the model's pictures. The key colour and the opacity both go through the layered
+// window's attributes, so key-colour pixels are invisible and let clicks through.
+class Win32OverlayView : public NativeWindow {
+  public:
+    Win32OverlayView(Application& app, IOverlayWindowSystem& system);
+    ~Win32OverlayView() override;
+
+    // Brings the real window in line with the model, touching only what changed.
+    void Sync();
+
+  protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    struct Layer {
+        const Control* control;
+        bool visible;
+    };
+    using Layers = std::vector<Layer>;
+    Layers CurrentLayers() const;
+    static const Control* ControlAt(const Layers& layers, POINT client);
+    void OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, bool doubleClick);
+    void OnMouseMove(WPARAM keys, LPARAM at);
+    void OnButtonUp(WPARAM keys);
+    // The pointer of a mouse message in the idle picture's coordinates, from the model's place.
+    POINT InIdleImage(LPARAM at) const;
+    void SyncHint();
+
+    WindowHandle Window() const { return {nullptr, reinterpret_cast<std::uintptr_t>(Handle())}; }
+
+    Application& app_;
+    OverlayWindow& form_;
+    IOverlayWindowSystem& system_;
+    FormBitmap bitmap_;
+    HWND tooltip_ = nullptr;
+    // The control a button was pressed on keeps the mouse until every button is up.
+    const Control* captured_ = nullptr;
+    // The pictures as they lay before any button was held: the click display may already have
+    // raised the pressed-button picture by the time the press message arrives.
+    Layers beforePress_;
+    struct Applied {
+        int left = -1, top = -1, width = -1, height = -1;
+        long long colorKey = -1;
+        int alpha = -1;
+        int onTop = -1;
+        bool visible = false;
+        RECT hintRect{};
+        bool hintActive = false;
+    } applied_;
+};
+
+}  // namespace vp::win32ui

@@ -1,0 +1,42 @@
+#include "core/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace vp::test {
+namespace {
+
+TEST(CommandLine, EachArgumentIsUnderstoodOrRefused) {
+    using A = CommandLineAction;
+    struct Case {
+        std::vector<std::string> args;
+        A::Kind kind;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, A::kRun, ""},
+             {{"--help"}, A::kHelp, ""},
+             {{"-h"}, A::kHelp, ""},
+             {{"--version"}, A::kVersion, ""},
+             {{"--version", "--help"}, A::kVersion, ""},
+             {{"--verbose"}, A::kError, "unknown option '--verbose'"},
+             {{"-"}, A::kError, "unknown option '-'"},
+             {{"--help", "--bogus"}, A::kError, "unknown option '--bogus'"},
+             {{"file.txt"}, A::kError, "unexpected argument 'file.txt'"},
+             {{""}, A::kError, "unexpected argument ''"},
+         }) {
+        const A a = ParseCommandLine(c.args);
+        EXPECT_EQ(a.kind, c.kind) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(a.message, c.message) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, UsageNamesTheProgramAsCalledAndBothOptions) {
+    const std::string usage = UsageText("VeltranePro Demo");
+    EXPECT_EQ(usage.rfind("Usage: VeltranePro Demo [--help | --version]\n", 0), 0u);
+    EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_EQ(usage.back(), '\n');
+    EXPECT_EQ(VersionText(), "Veltrane Pro 1.0\n");
+}
+
+}  // namespace
+}  // namespace vp::test

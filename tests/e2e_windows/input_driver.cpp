@@ -1,0 +1,122 @@
+// A helper for the end-to-end tests, run under Wine beside the program:
+//   input_driver press NAME...     holds buttons or keys through SendInput
+//   input_driver release NAME...   lets them go
+//   input_driver controls TITLE    lists the child windows of the top-level window TITLE:
+//                                  class, text, screen rectangle and visibility, one per line,
+//                                  tab-separated
+//   input_driver tooltips          lists the visible tooltip windows the same way
+//   input_driver topmost TITLE     prints 1 when the top-level window TITLE stays on top, else 0
+// NAME is left, right, middle, ctrl, shift, alt or a virtual-key code in decimal.
+// Input sent here reaches the system's global key state, which input from the X server only does
+// while a Wine window has the pointer or the focus.
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool SendOne(const std::string& name, bool down) {
+    INPUT in{};
+    if (name == "left" || name == "right" || name == "middle") {
+        in.type = INPUT_MOUSE;
+        if (name == "left")
+            in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        if (name == "right")
+            in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+        if (name == "middle")
+            in.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+    } else {
+        in.type = INPUT_KEYBOARD;
+        WORD vk = 0;
+        if (name == "ctrl")
+            vk = VK_CONTROL;
+        else if (name == "shift")
+            vk = VK_SHIFT;
+        else if (name == "alt")
+            vk = VK_MENU;
+        else
+            vk = static_cast<WORD>(std::strtol(name.c_str(), nullptr, 10));
+        if (vk == 0)
+            return false;
+        in.ki.wVk = vk;
+        in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    }
+    return ::SendInput(1, &in, sizeof in) == 1;
+}
+
+BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
+    char cls[64] = {}, text[256] = {};
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    // WM_GETTEXT, not GetWindowText: across processes only the message gives an edit box's text.
+    ::SendMessageA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    // One line a window: line breaks and tabs in the text are written as \n, \r and a blank.
+    std::string escaped;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n')
+            escaped += "\\n";
+        else if (*c == '\r')
+            escaped += "\\r";
+        else
+            escaped += *c == '\t' ? ' ' : *c;
+    }
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    std::printf("%s\t%s\t%ld\t%ld\t%ld\t%ld\t%d\n", cls, escaped.c_str(), r.left, r.top, r.right,
+                r.bottom, ::IsWindowVisible(hwnd) ? 1 : 0);
+    return TRUE;
+}
+
+BOOL CALLBACK PrintTooltip(HWND hwnd, LPARAM) {
+    char cls[64] = {};
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && ::IsWindowVisible(hwnd))
+        PrintChild(hwnd, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: input_driver press|release NAME... | controls TITLE | tooltips\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "tooltips") {
+        ::EnumWindows(PrintTooltip, 0);
+        return 0;
+    }
+    if (command == "topmost" && argc == 3) {
+        HWND window = ::FindWindowA(nullptr, argv[2]);
+        if (!window)
+            return 1;
+        std::printf("%d\n", (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+        return 0;
+    }
+    if (command == "controls" && argc == 3) {
+        HWND window = ::FindWindowA(nullptr, argv[2]);
+        if (!window)
+            return 1;
+        RECT client{};
+        ::GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ::ClientToScreen(window, &origin);
+        std::printf("client\t\t%ld\t%ld\t%ld\t%ld\t1\n", origin.x, origin.y,
+                    origin.x + client.right, origin.y + client.bottom);
+        ::EnumChildWindows(window, PrintChild, 0);
+        return 0;
+    }
+    if (command != "press" && command != "release")
+        return 2;
+    int status = 0;
+    for (int i = 2; i < argc && status == 0; ++i)
+        if (!SendOne(argv[i], command == "press"))
+            status = 1;
+    return status;
+}

@@ -1,0 +1,214 @@
+"""VeltranePro.exe under Wine's X11 driver: what a user sees on screen and what is stored."""
+
+import os
+import tempfile
+import time
+import unittest
+
+from wineharness import TITLE, Program, WineSession, exe_path, wait_until, xharness
+
+IDLE = {"firstime": 1, "noclick": 128, "onclick": 200, "followpointer": 0, "width": 32,
+        "height": 48, "hideuntilclick": 0}
+PLACE = (359, 208)  # where the overlay stands until it follows or is dragged
+HOMEPAGE = os.environ.get("VP_HOMEPAGE", "https://veltrane.example.org/pro")
+
+
+def picture(name):
+    return xharness.read_png(os.path.join(os.path.dirname(exe_path()), "img", name))
+
+
+class WindowsProgramTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(exe_path()):
+            raise RuntimeError("program not built: " + exe_path())
+        cls.wine = WineSession().start()
+        cls.x = cls.wine.x
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+
+    def setUp(self):
+        self.addCleanup(self.x.release_all)
+        # Wine learns of a release from the X server only over a Wine window: a button let go
+        # after the program ended (the double-click) would stay held for the next program.
+        self.wine.driver("release", "left", "right", "middle", "shift", "alt")
+
+    def start(self, settings=IDLE, **kw):
+        if settings is not None:
+            self.wine.write_settings(settings)
+        program = Program(self.wine, **kw)
+        self.addCleanup(program.stop)
+        return program.start()
+
+    def shows(self, name, left, top):
+        """Waits until the screen shows the picture at (left, top), key colour cut out."""
+        want = picture(name)
+        bad = []
+
+        def probe():
+            bad[:] = xharness.visible_mismatches(self.x.screenshot(), left, top, want)
+            return not bad
+        wait_until(probe, timeout=10, interval=0.1,
+                   what=lambda: f"{name} at {left},{top}; first mismatches {bad[:3]}")
+
+    def stays_on_top(self, title):
+        """Whether the window has the system's topmost style (Wine shows it to the window manager
+        only once the window is managed)."""
+        return self.wine.driver("topmost", title).strip() == "1"
+
+    def choose_from_tray_menu(self, item):
+        """Opens the tray icon's menu with the right button and clicks one of its four items."""
+        icon = self.wine.tray_icon()
+        x, y, w, h = self.x.geometry(icon)
+        ours = ["xdotool", "search", "--onlyvisible", "--class", "veltranepro"]
+        before = set(self.x.run(ours, check=False).stdout.split())
+        self.x.move_pointer(x + w // 2, y + h // 2)
+        self.x.run(["xdotool", "click", "3"])
+
+        def menu():
+            new = [wnd for wnd in self.x.run(ours, check=False).stdout.split() if wnd not in before]
+            for wnd in new:
+                geometry = self.x.geometry(int(wnd))
+                if geometry[3] > 20:
+                    return geometry
+            return None
+        mx, my, mw, mh = wait_until(menu, what="the tray menu")
+        # Four items of one height, no separators.
+        self.x.click(mx + mw // 2, my + mh * (2 * item + 1) // 8)
+
+    def test_pictures_and_opacity_follow_the_held_inputs(self):
+        program = self.start()
+        window = program.overlay(32, 48)
+        self.assertEqual(self.x.geometry(window)[:2], PLACE)
+        self.shows("mouse-empty.png", *PLACE)
+        wait_until(lambda: self.x.opacity(window) == 128, what="the idle opacity 128")
+        # Held away from the overlay: only input sent through Wine reaches the global key state.
+        # (Not Ctrl: Wine's X11 driver names that key "Control", so its indicator finds no key.)
+        self.x.move_pointer(900, 700)
+        for held, name in [(["left"], "mouse-left.png"),
+                           (["right", "alt"], "mouse-right-alt.png"),
+                           (["middle", "shift", "alt"], "mouse-middle-shift-alt.png")]:
+            with self.subTest(held=held):
+                self.wine.driver("press", *held)
+                try:
+                    self.shows(name, *PLACE)
+                    wait_until(lambda: self.x.opacity(window) == 200, what="the pressed opacity")
+                finally:
+                    self.wine.driver("release", *held)
+                self.shows("mouse-empty.png", *PLACE)
+        # A key held with a button is named in the strip under the picture: white on grey.
+        self.wine.driver("press", "left", "9")  # Tab
+        try:
+            def strip():
+                shot = self.x.screenshot()
+                colours = {shot.pixel(PLACE[0] + x, PLACE[1] + 48 + y)
+                           for x in range(32) for y in range(xharness.CAPTION_STRIP)}
+                return {(128, 128, 128), (255, 255, 255)} <= colours
+            wait_until(strip, what="a caption in the strip under the picture")
+        finally:
+            self.wine.driver("release", "9", "left")
+
+    def test_follows_the_pointer_five_pixels_to_its_right(self):
+        program = self.start(dict(IDLE, followpointer=1))
+        window = program.overlay(32, 48)
+        for x, y in [(600, 400), (200, 700)]:
+            self.x.move_pointer(x, y)
+            wait_until(lambda: self.x.geometry(window)[:2] == (x + 5, y),
+                       what=f"the overlay at {x + 5},{y}")
+        self.shows("mouse-empty.png", 205, 700)
+
+    def test_drag_by_the_idle_picture_then_double_click_quits(self):
+        program = self.start()
+        window = program.overlay(32, 48)
+        # A key-colour pixel is cut out of the window and lets the press through: no drag.
+        self.assertEqual(picture("mouse-empty.png").pixel(0, 0)[:3], xharness.KEY_COLOUR)
+        self.x.move_pointer(*PLACE)
+        self.x.run(["xdotool", "mousedown", "1"])
+        self.x.move_pointer(PLACE[0] + 10, PLACE[1] + 3)
+        self.x.run(["xdotool", "mouseup", "1"])
+        time.sleep(0.3)
+        self.assertEqual(self.x.geometry(window)[:2], PLACE)
+        # Resting on the idle picture shows how to use it.
+        self.x.move_pointer(PLACE[0] + 15, PLACE[1] + 10)
+        self.x.move_pointer(PLACE[0] + 16, PLACE[1] + 10)
+        hint = "One Click - you can Move the Image. \r\nDouble Click - Quit"
+        wait_until(lambda: [t for t in self.wine.tooltips() if t["text"] == hint],
+                   what=lambda: f"the hint; tooltips: {self.wine.tooltips()}")
+        # Real presses from the X server on the overlay's own window.
+        self.x.run(["xdotool", "mousedown", "1"])
+        self.x.move_pointer(PLACE[0] + 21, PLACE[1] + 12)
+        self.x.move_pointer(PLACE[0] + 26, PLACE[1] + 13)
+        self.x.run(["xdotool", "mouseup", "1"])
+        moved = (PLACE[0] + 10, PLACE[1] + 3)
+        wait_until(lambda: self.x.geometry(window)[:2] == moved, what=f"the overlay at {moved}")
+        self.shows("mouse-empty.png", *moved)
+        self.x.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
+        self.assertEqual(program.wait_exit(15), 0)
+
+    def test_settings_from_the_tray_menu_store_a_set_click_and_quit_ends_with_status_0(self):
+        program = self.start()
+        program.overlay(32, 48)
+        self.assertTrue(self.stays_on_top(TITLE))
+        self.choose_from_tray_menu(0)  # Settings
+        settings = self.wine.window("Settings")
+        self.assertEqual(self.x.geometry(settings)[2:], (387, 313))
+        # While it is open the overlay stops staying on top (following is off).
+        wait_until(lambda: not self.stays_on_top(TITLE), what="the overlay in the normal style")
+        controls = wait_until(lambda: self.wine.controls("Settings"), what="the Settings controls")
+        edits = [c for c in controls if c["cls"] == "Edit"]
+        set_opacity = next(c for c in controls if c["cls"] == "Button" and c["text"] == "Set")
+        self.assertEqual([e["text"] for e in edits], ["128", "200", "32", "48"])
+        for typed, stored in [("42", 42), ("300", 100)]:
+            with self.subTest(typed=typed):
+                self.wine.click_control(edits[0])
+                self.x.run(["xdotool", "key", "End", "shift+Home", "BackSpace"])
+                self.x.run(["xdotool", "type", typed])
+                self.wine.click_control(set_opacity)
+                wait_until(lambda: self.wine.read_setting("noclick") == stored,
+                           what=f"noclick {stored} stored")
+                shown = [c["text"] for c in self.wine.controls("Settings") if c["cls"] == "Edit"]
+                self.assertEqual(shown[0], str(stored))
+        # Alt+F4 is the close button's command: the window hides and the overlay is on top again.
+        self.x.run(["xdotool", "windowactivate", "--sync", str(settings), "key", "alt+F4"])
+        wait_until(lambda: not self.x.find_windows(name="^Settings$"), what="Settings hidden")
+        wait_until(lambda: self.stays_on_top(TITLE), what="the overlay on top again")
+        self.choose_from_tray_menu(3)  # Quit
+        self.assertEqual(program.wait_exit(15), 0)
+
+    def test_about_and_homepage_from_the_tray_menu(self):
+        program = self.start()
+        program.overlay(32, 48)
+        self.choose_from_tray_menu(1)  # About
+        about = self.wine.window("About")
+        self.assertEqual(self.x.geometry(about)[2:], (371, 260))
+        self.choose_from_tray_menu(1)
+        time.sleep(0.5)
+        self.assertEqual(len(self.x.find_windows(name="^About$")), 1)
+        # Alt+F4 is the close button's command; the window hides and the program goes on.
+        self.x.run(["xdotool", "windowactivate", "--sync", str(about), "key", "alt+F4"])
+        wait_until(lambda: not self.x.find_windows(name="^About$"), what="the About window hidden")
+        self.assertIsNone(program.wait_exit(1))
+        self.choose_from_tray_menu(1)
+        self.wine.window("About")
+        # Homepage hands the product page to the shell, which passes it to the browser.
+        self.choose_from_tray_menu(2)
+        wait_until(lambda: self.wine.opened_pages(), what="a page opened")
+        self.assertEqual(self.wine.opened_pages(), [HOMEPAGE])
+
+    def test_missing_pictures_give_the_error_box_and_cancel_kills(self):
+        empty = tempfile.mkdtemp(dir=self.x.tmp)
+        program = self.start(cwd=empty)
+        self.wine.window("VeltranePro")
+        controls = self.wine.controls("VeltranePro")
+        text = " ".join(c["text"] for c in controls if c["cls"] == "Static")
+        self.assertIn('Unable to open file "img\\mouse-empty-left-middle-right.png".', text)
+        self.assertIn("Press Cancel to kill the program.", text)
+        self.wine.click_control(next(c for c in controls if c["text"] == "Cancel"))
+        self.assertEqual(program.wait_exit(15), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,134 @@
+// Input news from XInput 2 raw events on the key input's connection, against a real X server
+// ($DISPLAY) with input from XTEST (xdotool).
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "TestDisplay.h"
+#include "core/KeyServices.h"
+#include "platform/x11/X11InputWatcher.h"
+#include "platform/x11/X11KeyInput.h"
+
+namespace vp {
+namespace {
+
+using test::Shell;
+
+bool Readable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+}
+
+class X11InputWatcherTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        Shell("setxkbmap us");
+        display_ = std::make_unique<test::TestDisplay>();
+        display_->ShowFocusedWindow();
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        Shell("xdotool mousemove " + std::to_string(display_->WindowCentreX()) + " " +
+              std::to_string(display_->WindowCentreY()));
+        ASSERT_TRUE(watcher_.Available());
+        Settle();
+    }
+    void TearDown() override { Shell("setxkbmap us"); }
+
+    // Drains until a quiet moment: news from before the test is gone.
+    void Settle() {
+        while (Readable(watcher_.Fd(), 100)) watcher_.Drain();
+        watcher_.Drain();
+    }
+    // The news once the socket has some, as an event loop would read it.
+    unsigned NewsAfter(const std::string& command) {
+        Shell(command);
+        if (!Readable(watcher_.Fd(), 2000))
+            return kWakeNone;
+        // One action can arrive in more than one read.
+        unsigned news = watcher_.Drain();
+        while (Readable(watcher_.Fd(), 50)) news |= watcher_.Drain();
+        return news;
+    }
+
+    static std::unique_ptr<test::TestDisplay> display_;
+    X11KeyInput input_;
+    X11InputWatcher watcher_{input_};
+};
+
+std::unique_ptr<test::TestDisplay> X11InputWatcherTest::display_;
+
+TEST_F(X11InputWatcherTest, EachKindOfInputBringsItsNews) {
+    EXPECT_EQ(watcher_.Covers(), kWakeKeys | kWakePointer);
+    struct Case {
+        const char* command;
+        unsigned news;
+    };
+    const Case cases[] = {
+        {"xdotool keydown a", kWakeKeys},
+        {"xdotool keyup a", kWakeKeys},
+        {"xdotool keydown Control_L", kWakeKeys},
+        {"xdotool keyup Control_L", kWakeKeys},
+        {"xdotool mousedown 3", kWakeKeys},
+        {"xdotool mouseup 3", kWakeKeys},
+        {"xdotool click 4", kWakeKeys},  // the wheel
+        {"xdotool mousemove_relative 7 3", kWakePointer},
+        {"xdotool mousemove 50 60", kWakePointer},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NewsAfter(c.command), c.news) << c.command;
+    }
+}
+
+TEST_F(X11InputWatcherTest, NothingHappeningBringsNoNews) {
+    EXPECT_FALSE(Readable(watcher_.Fd(), 300));
+    EXPECT_EQ(watcher_.Drain(), kWakeNone);
+    // Asking for the state is no news either.
+    input_.EndMoment();
+    EXPECT_FALSE(input_.AsyncKeyDown(17));
+    input_.EndMoment();
+    EXPECT_EQ(watcher_.Drain(), kWakeNone);
+}
+
+// The key input reads the same socket when it asks for the state; what it reads is news still,
+// although the socket has nothing left to signal.
+TEST_F(X11InputWatcherTest, NewsReadByAStateQuestionIsKept) {
+    test::Held held("b");
+    input_.EndMoment();
+    for (int i = 0; i < 100 && !input_.AsyncKeyDown('B'); ++i) input_.EndMoment();
+    ASSERT_TRUE(input_.AsyncKeyDown('B'));
+    input_.EndMoment();
+    // The reply came after the event, so the event was read with it.
+    EXPECT_FALSE(Readable(watcher_.Fd(), 0));
+    EXPECT_EQ(watcher_.Drain(), kWakeKeys);
+}
+
+TEST_F(X11InputWatcherTest, ALayoutChangeIsNewsAndStillRenamesTheKeys) {
+    KeyServices services(input_);
+    EXPECT_EQ(services.KeyCodeOfName("+"), KeyServices::kNoKey);
+    EXPECT_EQ(NewsAfter("setxkbmap de") & kWakeKeys, kWakeKeys);
+    input_.EndMoment();
+    EXPECT_EQ(services.KeyCodeOfName("+"), 187);
+}
+
+TEST(X11InputWatcherDisplayTest, ADisplayThatGoesAwayStopsCovering) {
+    test::PrivateServer server;
+    X11KeyInput input(server.Display().c_str());
+    X11InputWatcher watcher(input);
+    ASSERT_TRUE(watcher.Available());
+    EXPECT_GE(watcher.Fd(), 0);
+
+    server.Kill();
+    ASSERT_TRUE(Readable(watcher.Fd(), 2000)) << "a closed socket reads as ready";
+    watcher.Drain();
+    EXPECT_EQ(watcher.Covers(), kWakeNone);
+    EXPECT_EQ(watcher.Fd(), -1);
+}
+
+}  // namespace
+}  // namespace vp

@@ -1,0 +1,86 @@
+// Writes the 36 state pictures as PNG files with the system's imaging codecs (WIC), for the
+// Windows build: vp_picgen_win32 OUTDIR. Run under Wine when cross-building.
+#include <windows.h>
+// After windows.h, which they build on.
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/Colors.h"
+#include "core/MousePicture.h"
+#include "core/StateImages.h"
+
+namespace {
+
+template <class T>
+struct Ref {
+    T* p = nullptr;
+    ~Ref() {
+        if (p)
+            p->Release();
+    }
+    T* operator->() const { return p; }
+};
+
+bool SavePng(IWICImagingFactory* factory, const vp::Picture& pic, const std::wstring& path) {
+    Ref<IWICStream> stream;
+    Ref<IWICBitmapEncoder> encoder;
+    Ref<IWICBitmapFrameEncode> frame;
+    // Straight alpha, blue in the low byte: the picture's 0xAARRGGBB numbers as they lie in memory.
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    return SUCCEEDED(factory->CreateStream(&stream.p)) &&
+           SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+           SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder.p)) &&
+           SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
+           SUCCEEDED(encoder->CreateNewFrame(&frame.p, nullptr)) &&
+           SUCCEEDED(frame->Initialize(nullptr)) &&
+           SUCCEEDED(frame->SetSize(static_cast<UINT>(pic.width), static_cast<UINT>(pic.height))) &&
+           SUCCEEDED(frame->SetPixelFormat(&format)) &&
+           IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA) &&
+           SUCCEEDED(frame->WritePixels(
+               static_cast<UINT>(pic.height), static_cast<UINT>(pic.width) * 4,
+               static_cast<UINT>(pic.argb.size() * 4),
+               reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(pic.argb.data())))) &&
+           SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vp_picgen_win32 OUTDIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    ::CreateDirectoryA(dir.c_str(), nullptr);
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    int status = 0;
+    {
+        Ref<IWICImagingFactory> factory;
+        if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IWICImagingFactory,
+                                      reinterpret_cast<void**>(&factory.p)))) {
+            std::fprintf(stderr, "vp_picgen_win32: no imaging codecs\n");
+            return 1;
+        }
+        for (const auto& row : vp::kStateRows) {
+            // The table names files "img\name.png": keep the name only.
+            std::string_view name = row.file;
+            name.remove_prefix(name.rfind('\\') + 1);
+            const std::string path = dir + '\\' + std::string(name);
+            const vp::PicturePtr pic =
+                vp::DrawMousePicture(vp::StateImageInputs(row.image), vp::ArgbOf(vp::kKeyColor));
+            if (!SavePng(factory.p, *pic, std::wstring(path.begin(), path.end()))) {
+                std::fprintf(stderr, "vp_picgen_win32: cannot write %s\n", path.c_str());
+                status = 1;
+                break;
+            }
+        }
+    }
+    ::CoUninitialize();
+    return status;
+}
