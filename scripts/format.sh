@@ -31,10 +31,11 @@ if ((!check)); then
     exit 0
 fi
 
-unformatted=()
-for f in "${files[@]}"; do
-    "$format" --style=file "$f" | cmp -s - "$f" || unformatted+=("$f")
-done
+# One run over all files: --dry-run reports each place that would change as a warning.
+report=$("$format" --dry-run --style=file "${files[@]}" 2>&1) ||
+    { head -n 20 <<<"$report" >&2; exit 2; }
+violation='s/^\([^:]*\):[0-9]*:[0-9]*: warning: .*\[-Wclang-format-violations\]$/\1/p'
+mapfile -t unformatted < <(sed -n "$violation" <<<"$report" | sort -u)
 if ((${#unformatted[@]})); then
     echo "Not formatted with .clang-format (${#unformatted[@]} of ${#files[@]} files):" >&2
     printf '  %s\n' "${unformatted[@]}" >&2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts: start_private_display starts an Xvfb on a free display with openbox
 # on it, exports DISPLAY, and ends both (and removes their logs) when the calling script exits.
 

@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 build=${VP_SANITIZE_BUILD_DIR:-build-sanitize}
 
 if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh; else sudo bash scripts/install-deps.sh; fi
-cmake -S . -B "$build" -G "Unix Makefiles" -DVP_SANITIZE=ON -DVP_BUILD_BENCHMARKS=OFF \
+# Debug: it compiles in less than half the time, and no inlining hides a bad call from the checks.
+cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug \
+    -DVP_SANITIZE=ON -DVP_BUILD_BENCHMARKS=OFF \
     -DVP_WARNINGS_AS_ERRORS="$([ -n "${CI:-}" ] && echo ON || echo OFF)"
 # Every program in the folders of those tests and what they need, but not the Qt views and the
 # program: each folder of a Makefile build builds its own part with make -C.

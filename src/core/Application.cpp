@@ -36,6 +36,13 @@ std::array<Timer*, 5> Application::Timers() {
 }
 
 bool Application::Dispatch(const std::function<void()>& handler) {
+    const bool ok = Guarded(handler);
+    wakes_.WakeAll();
+    DrainWakeSources();
+    return ok;
+}
+
+bool Application::Guarded(const std::function<void()>& handler) {
     bool ok = true;
     std::string message;
     try {
@@ -62,7 +69,26 @@ bool Application::Dispatch(const std::function<void()>& handler) {
 
 void Application::Tick(Timer& timer) {
     if (terminated_ || !timer.Enabled()) return;
-    Dispatch(timer.OnTimer);
+    wakes_.BeforeTick(timer);
+    const bool ok = Guarded(timer.OnTimer);
+    wakes_.AfterTick(timer, !ok);
+    DrainWakeSources();
+}
+
+void Application::AddWakeSource(IWakeSource& source) {
+    wakeSources_.push_back(&source);
+    DrainWakeSources();
+}
+
+void Application::DrainWakeSources() {
+    unsigned news = kWakeNone;
+    unsigned covered = kWakeNone;
+    for (IWakeSource* source : wakeSources_) {
+        news |= source->Drain();
+        covered |= source->Covers();
+    }
+    wakes_.SetCovered(covered);
+    if (news) wakes_.Wake(news);
 }
 
 bool Application::HideUntilClick() const { return settings_.hideUntilClickCheck.Checked(); }

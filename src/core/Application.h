@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AboutWindow.h"
 #include "KeyServices.h"
@@ -11,6 +12,8 @@
 #include "Services.h"
 #include "SettingsWindow.h"
 #include "Timer.h"
+#include "WakePolicy.h"
+#include "WakeSource.h"
 
 namespace vp {
 
@@ -31,9 +34,20 @@ public:
     void DetachTimers();
     std::array<Timer*, 5> Timers();
 
-    // Runs one handler under the guard. Returns false when it raised.
+    // Runs one handler under the guard. Returns false when it raised. A handler may change
+    // anything, so every resting timer wakes after it.
     bool Dispatch(const std::function<void()>& handler);
+    // Runs one tick under the guard; the wake policy then decides whether its timer rests.
     void Tick(Timer& timer);
+
+    // Sources of news (input, settings files) that let the ticks rest while nothing changes;
+    // without any, every tick polls. Each must outlive the application.
+    void AddWakeSource(IWakeSource& source);
+    const std::vector<IWakeSource*>& WakeSources() const { return wakeSources_; }
+    // Reads every source's news and wakes the ticks it concerns. The event loop calls it when a
+    // source's descriptor is ready; it also runs after every tick and handler, which may have
+    // read news off the same connection while asking for the state.
+    void DrainWakeSources();
 
     OverlayWindow& Overlay() { return overlay_; }
     SettingsWindow& Settings() { return settings_; }
@@ -57,6 +71,8 @@ public:
     std::function<void()> OnDispatched;
 
 private:
+    bool Guarded(const std::function<void()>& handler);
+
     Services services_;
     KeyServices keys_;
     std::string title_;
@@ -64,6 +80,8 @@ private:
     OverlayWindow overlay_;
     SettingsWindow settings_;
     AboutWindow about_;
+    WakePolicy wakes_{overlay_};
+    std::vector<IWakeSource*> wakeSources_;
     bool terminated_ = false;
     bool errorBoxShown_ = false;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "KeyInput.h"
 #include "OverlayWindowSystem.h"
 #include "Platform.h"
 #include "SettingsStore.h"
+#include "WakeSource.h"
 
 namespace vp {
 
@@ -17,6 +19,9 @@ struct PlatformServices {
     // Null where the platform's own views do without it.
     std::unique_ptr<IOverlayWindowSystem> overlayWindow;
     PlatformRules rules;
+    // News of input and of the settings, so that the ticks may rest; none where the platform has
+    // no such news (or it is turned off), and the ticks poll. After `input`, which they may use.
+    std::vector<std::unique_ptr<IWakeSource>> wakeSources;
 };
 
 // Each platform backend defines this once; the build links exactly one. Raises

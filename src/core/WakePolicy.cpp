@@ -56,38 +56,13 @@ Look CaptionLook(const OverlayWindow& o) {
 WakePolicy::WakePolicy(OverlayWindow& overlay)
     : overlay_(overlay),
       rules_{{
-          {&overlay.clickTimer,
-           kWakeKeys | kWakeStore,
-           kWakeKeys | kWakeStore,
-           kHeldChanged,
-           &ClickLook,
-           false,
-           false,
-           {}},
-          {&overlay.followTimer,
-           kWakePointer,
-           kWakePointer | kFollowingOrSizeChanged,
-           0,
-           &FollowLook,
-           false,
-           false,
-           {}},
-          {&overlay.sizeTimer,
-           kWakeStore,
-           kWakeStore,
-           kFollowingOrSizeChanged,
-           &SizeLook,
-           false,
-           false,
-           {}},
-          {&overlay.captionTimer,
-           kWakeKeys,
-           kWakeKeys | kHeldChanged | kFollowingOrSizeChanged,
-           0,
-           &CaptionLook,
-           false,
-           false,
-           {}},
+          {overlay.clickTimer, kWakeKeys | kWakeStore, kWakeKeys | kWakeStore, kHeldChanged,
+           &ClickLook},
+          {overlay.followTimer, kWakePointer, kWakePointer | kFollowingOrSizeChanged, 0,
+           &FollowLook},
+          {overlay.sizeTimer, kWakeStore, kWakeStore, kFollowingOrSizeChanged, &SizeLook},
+          {overlay.captionTimer, kWakeKeys, kWakeKeys | kHeldChanged | kFollowingOrSizeChanged, 0,
+           &CaptionLook},
       }} {}
 
 WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
@@ -97,31 +72,11 @@ WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
     return nullptr;
 }
 
-const WakePolicy::Rule* WakePolicy::Find(const Timer& timer) const {
-    for (const Rule& rule : rules_)
-        if (rule.timer == &timer)
-            return &rule;
-    return nullptr;
-}
-
-bool WakePolicy::Resting(const Timer& timer) const {
-    const Rule* rule = Find(timer);
-    return rule && rule->resting;
-}
-
-void WakePolicy::SetResting(Rule& rule, bool resting) {
-    if (rule.resting == resting)
-        return;
-    rule.resting = resting;
-    if (OnRestChanged)
-        OnRestChanged(*rule.timer, resting);
-}
-
 void WakePolicy::SetCovered(unsigned reasons) {
     covered_ = reasons;
     for (Rule& rule : rules_)
         if ((rule.needs & covered_) != rule.needs)
-            SetResting(rule, false);
+            rule.timer->SetResting(false);
 }
 
 void WakePolicy::BeforeTick(const Timer& timer) {
@@ -146,7 +101,7 @@ void WakePolicy::AfterTick(const Timer& timer, bool raised) {
     // A tick that fails would fail again on the grid, and show its error again: it keeps going.
     const bool mayRest = (rule->needs & covered_) == rule->needs;
     if (!changed && !rule->woken && mayRest)
-        SetResting(*rule, true);
+        rule->timer->SetResting(true);
 }
 
 void WakePolicy::Wake(unsigned reasons) {
@@ -162,7 +117,7 @@ void WakePolicy::Deliver(unsigned news) {
         if (!(news & (rule.wokenBy | kHandlerRan)))
             continue;
         rule.woken = true;
-        SetResting(rule, false);
+        rule.timer->SetResting(false);
     }
 }
 

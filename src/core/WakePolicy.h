@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,8 @@ class Timer;
 // handler (which may change anything), and from another tick that changed what they read.
 //
 // A tick keeps its timer on the grid while it changed something; a tick that changed nothing
-// puts its timer to rest, as it would change nothing on the next ticks either until news came.
+// puts its timer to rest (Timer::SetResting), as it would change nothing on the next ticks
+// either until news came. News wakes the resting timers it concerns.
 // "Changed something" compares what the tick leaves with what it found:
 //   click tick:   the six held inputs, the opacity, the pictures' stacking order and visibility;
 //   follow tick:  the window's place and its stay-on-top style;
@@ -51,12 +51,6 @@ class WakePolicy {
     // After a handler: anything may have changed.
     void WakeAll();
 
-    bool Resting(const Timer& timer) const;
-
-    // Told when a timer goes to rest or wakes; the host stops it, or lets it tick again at the
-    // next point of its grid.
-    std::function<void(Timer& timer, bool resting)> OnRestChanged;
-
     // What a tick can change, as compared before and after it.
     struct Look {
         std::vector<std::int64_t> numbers;
@@ -66,6 +60,8 @@ class WakePolicy {
 
   private:
     struct Rule {
+        Rule(Timer& t, unsigned n, unsigned w, unsigned tl, Look (*l)(const OverlayWindow&))
+            : timer(&t), needs(n), wokenBy(w), tells(tl), look(l) {}
         Timer* timer;
         // News that must all be covered before the timer may rest.
         unsigned needs;
@@ -74,14 +70,12 @@ class WakePolicy {
         // News it gives the others when its tick changed something.
         unsigned tells;
         Look (*look)(const OverlayWindow&);
-        bool resting = false;
+        // News came since its last tick began.
         bool woken = false;
         Look before;
     };
 
     Rule* Find(const Timer& timer);
-    const Rule* Find(const Timer& timer) const;
-    void SetResting(Rule& rule, bool resting);
     void Deliver(unsigned news);
 
     OverlayWindow& overlay_;

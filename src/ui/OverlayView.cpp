@@ -171,10 +171,9 @@ void OverlayView::Reshape() {
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
     const int stride = image.bytesPerLine() / 4;
     const int alpha = applied_.shapeAlpha;
-    if (alpha == 255) {
-        if (form_.ColorKey)
-            windowSystem_.CutOutColor(Handle(), pixels, image.width(), image.height(), stride,
-                                      *form_.ColorKey);
+    if (alpha == 255 && form_.ColorKey) {
+        windowSystem_.CutOutColor(Handle(), pixels, image.width(), image.height(), stride,
+                                  *form_.ColorKey);
         return;
     }
     // Without a compositor X shows a window fully or not at all: thin the picture out instead.
@@ -187,8 +186,8 @@ void OverlayView::Reshape() {
         const std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
         for (int x = 0; x < image.width(); ++x, ++out) {
             const bool keyed = form_.ColorKey && (line[x] & 0xFFFFFFu) == keyRgb;
-            *out = !keyed && ScreenDoor::Keeps(x, y, static_cast<std::uint8_t>(alpha)) ? kept
-                                                                                       : keyRgb;
+            *out =
+                !keyed && ScreenDoor::Keeps(x, y, static_cast<std::uint8_t>(alpha)) ? kept : keyRgb;
         }
     }
     windowSystem_.CutOutColor(Handle(), door.data(), image.width(), image.height(), image.width(),
@@ -197,9 +196,7 @@ void OverlayView::Reshape() {
 
 void OverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    QImage image = renderer_.Image();  // shared, not copied
-    image.setDevicePixelRatio(Scale());
-    p.drawImage(0, 0, image);
+    p.drawImage(0, 0, renderer_.Image());
 }
 
 void OverlayView::showEvent(QShowEvent* event) {

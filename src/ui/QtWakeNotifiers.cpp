@@ -4,7 +4,8 @@ namespace vp::ui {
 
 QtWakeNotifiers::QtWakeNotifiers(Application& app) : app_(app) {
     for (IWakeSource* source : app_.WakeSources()) {
-        if (source->Fd() < 0) continue;
+        if (source->Fd() < 0)
+            continue;
         auto notifier = std::make_unique<QSocketNotifier>(source->Fd(), QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { OnReady(); });
         notifiers_.emplace_back(source, std::move(notifier));
@@ -15,7 +16,8 @@ void QtWakeNotifiers::OnReady() {
     app_.DrainWakeSources();
     // A broken descriptor stays readable: stop listening to it.
     for (auto& [source, notifier] : notifiers_)
-        if (source->Fd() < 0) notifier->setEnabled(false);
+        if (source->Fd() < 0)
+            notifier->setEnabled(false);
 }
 
 }  // namespace vp::ui

@@ -12,12 +12,12 @@ namespace vp::ui {
 // news, the application reads it and wakes the ticks it concerns. A source that breaks is
 // dropped, and what it covered is polled again.
 class QtWakeNotifiers {
-public:
+  public:
     explicit QtWakeNotifiers(Application& app);
     QtWakeNotifiers(const QtWakeNotifiers&) = delete;
     QtWakeNotifiers& operator=(const QtWakeNotifiers&) = delete;
 
-private:
+  private:
     void OnReady();
 
     Application& app_;

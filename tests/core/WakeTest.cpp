@@ -7,80 +7,19 @@
 #include <vector>
 
 #include "CoreHarness.h"
-#include "core/WakePolicy.h"
+#include "FakeWakeSource.h"
 
 namespace vp::test {
 namespace {
 
 constexpr int VK_LBUTTON = 1, VK_CONTROL = 17;
+constexpr unsigned kAllNews = kWakeKeys | kWakePointer | kWakeStore;
 const std::string& kKey = CoreHarness::kKey;
 
-// Runs the timers on simulated time as the event loop does with wake sources: a resting timer
-// is off the clock, and a woken one ticks at the next point of its own grid.
-class RestingClock : public ITimerHost {
-  public:
-    RestingClock(Application& app, WakePolicy& policy) : app_(app), policy_(policy) {
-        policy_.OnRestChanged = [this](Timer& timer, bool resting) {
-            auto it = timers_.find(&timer);
-            if (it == timers_.end())
-                return;
-            it->second.resting = resting;
-            if (!resting)
-                it->second.due = NextOnGrid(it->second.origin, timer.Interval(), now_);
-        };
-    }
-    ~RestingClock() override { app_.DetachTimers(); }
-
-    void TimerChanged(Timer& timer) override {
-        if (timer.Enabled())
-            timers_[&timer] = Entry{now_, now_ + timer.Interval(), false};
-        else
-            timers_.erase(&timer);
-    }
-
-    void Advance(std::int64_t ms) {
-        const std::int64_t end = now_ + ms;
-        for (;;) {
-            Timer* next = nullptr;
-            for (auto& [t, e] : timers_)
-                if (!e.resting && e.due <= end && (!next || e.due < timers_[next].due))
-                    next = t;
-            if (!next)
-                break;
-            Entry& e = timers_[next];
-            now_ = e.due;
-            e.due = NextOnGrid(e.origin, next->Interval(), now_);
-            ++ticks[next];
-            policy_.BeforeTick(*next);
-            app_.Tick(*next);
-            policy_.AfterTick(*next, false);
-        }
-        now_ = end;
-    }
-    std::int64_t Now() const { return now_; }
-    int TotalTicks() const {
-        int total = 0;
-        for (const auto& [t, n] : ticks) total += n;
-        return total;
-    }
-
-    std::map<Timer*, int> ticks;
-
-  private:
-    struct Entry {
-        std::int64_t origin;
-        std::int64_t due;
-        bool resting;
-    };
-    Application& app_;
-    WakePolicy& policy_;
-    std::int64_t now_ = 0;
-    std::map<Timer*, Entry> timers_;
-};
-
-// The program with follow on at 40 x 60, whose wake sources cover `covered`.
+// The program with following on at 40 x 60, with a wake source covering `covered` (none: no
+// source at all).
 struct Program {
-    explicit Program(unsigned covered) {
+    explicit Program(unsigned covered) : source(covered) {
         h.store.Set(kKey, "followpointer", 1);
         h.store.Set(kKey, "width", 40);
         h.store.Set(kKey, "height", 60);
@@ -88,34 +27,36 @@ struct Program {
         h.store.Set(kKey, "onclick", 90);
         h.input.cursorX = 500;
         h.input.cursorY = 300;
-        policy.SetCovered(covered);
-        h.Create();
-        h.app.Run(clock);
+        if (covered)
+            h.app.AddWakeSource(source);
+        h.Start();
     }
     OverlayWindow& O() { return h.Overlay(); }
+    void Advance(std::int64_t ms) { h.clock.Advance(ms); }
 
-    // The news as the sources would bring it.
+    // Changes, each with the news a source would bring of it.
+    void News(unsigned news) {
+        source.news |= news;
+        h.app.DrainWakeSources();
+    }
     void Hold(std::initializer_list<int> codes) {
         h.input.Hold(codes);
-        policy.Wake(kWakeKeys);
+        News(kWakeKeys);
     }
     void ReleaseAll() {
         h.input.ReleaseAll();
-        policy.Wake(kWakeKeys);
+        News(kWakeKeys);
     }
     void MovePointer(int x, int y) {
         h.input.cursorX = x;
         h.input.cursorY = y;
-        policy.Wake(kWakePointer);
+        News(kWakePointer);
     }
     void Store(const char* name, std::int32_t value) {
         h.store.Set(kKey, name, value);
-        policy.Wake(kWakeStore);
+        News(kWakeStore);
     }
-    void Handler(const std::function<void()>& handler) {
-        h.app.Dispatch(handler);
-        policy.WakeAll();
-    }
+    void Handler(const std::function<void()>& handler) { h.app.Dispatch(handler); }
 
     // Everything the user can see of the overlay.
     std::vector<std::int64_t> Screen() {
@@ -126,7 +67,7 @@ struct Program {
                                     o.Top,
                                     o.Width,
                                     o.Height,
-                                    static_cast<int>(o.Style),
+                                    int(o.Style),
                                     o.keyCaption.Left,
                                     o.keyCaption.Top,
                                     o.keyCaption.Visible,
@@ -138,26 +79,23 @@ struct Program {
 
     bool AllResting() {
         for (Timer* t : {&O().clickTimer, &O().followTimer, &O().sizeTimer, &O().captionTimer})
-            if (!policy.Resting(*t))
+            if (!t->Resting())
                 return false;
         return true;
     }
 
+    FakeWakeSource source;
     CoreHarness h;
-    WakePolicy policy{h.Overlay()};
-    RestingClock clock{h.app, policy};
 };
-
-constexpr unsigned kAllNews = kWakeKeys | kWakePointer | kWakeStore;
 
 TEST(Wake, AnIdleProgramRunsNoTick) {
     Program p(kAllNews);
-    p.clock.Advance(1000);
+    p.Advance(1000);
     EXPECT_TRUE(p.AllResting());
     EXPECT_EQ(p.O().Left, 505) << "settled beside the pointer first";
-    const int ticks = p.clock.TotalTicks();
-    p.clock.Advance(60'000);
-    EXPECT_EQ(p.clock.TotalTicks(), ticks);
+    const int ticks = p.h.clock.Ticks();
+    p.Advance(60'000);
+    EXPECT_EQ(p.h.clock.Ticks(), ticks);
 }
 
 // A user's session, news at odd moments: every millisecond the overlay looks as it does when
@@ -165,7 +103,8 @@ TEST(Wake, AnIdleProgramRunsNoTick) {
 TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
     Program polling(kWakeNone);
     Program waking(kAllNews);
-    const std::multimap<int, std::function<void(Program&)>> script{
+    using Step = std::function<void(Program&)>;
+    const std::multimap<int, Step> script{
         {1003, [](Program& p) { p.Hold({VK_CONTROL}); }},
         {1111, [](Program& p) { p.Hold({VK_LBUTTON}); }},
         {1234, [](Program& p) { p.MovePointer(600, 310); }},
@@ -189,9 +128,6 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
              p.Hold({VK_CONTROL, '7'});
          }},
         {3501, [](Program& p) { p.ReleaseAll(); }},
-        {4000, [](Program& p) { p.Hold({VK_CONTROL}); }},
-        {4603, [](Program& p) { p.Hold({'Z'}); }},
-        {4890, [](Program& p) { p.ReleaseAll(); }},
         {3700,
          [](Program& p) {
              p.Handler([&p] { p.O().OnIdleImagePress(MouseButton::mbLeft, {}, 3, 4); });
@@ -200,11 +136,15 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
          [](Program& p) {
              p.Handler([&p] { p.O().OnIdleImageMove(ShiftState{.left = true}, 13, 7); });
          }},
+        // A key pressed while Ctrl has long been held and every timer rests.
+        {4000, [](Program& p) { p.Hold({VK_CONTROL}); }},
+        {4603, [](Program& p) { p.Hold({'Z'}); }},
+        {4890, [](Program& p) { p.ReleaseAll(); }},
     };
     auto event = script.begin();
     for (int ms = 1; ms <= 6000; ++ms) {
-        polling.clock.Advance(1);
-        waking.clock.Advance(1);
+        polling.Advance(1);
+        waking.Advance(1);
         for (; event != script.end() && event->first == ms; ++event) {
             event->second(polling);
             event->second(waking);
@@ -212,7 +152,7 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
         ASSERT_EQ(waking.Screen(), polling.Screen()) << "at " << ms << " ms";
     }
     EXPECT_TRUE(waking.AllResting());
-    EXPECT_LT(waking.clock.TotalTicks() * 3, polling.clock.TotalTicks());
+    EXPECT_LT(waking.h.clock.Ticks() * 3, polling.h.clock.Ticks());
 }
 
 // From a rest, news reaches the screen within the ticks' periods, whenever it comes.
@@ -246,12 +186,12 @@ TEST(Wake, NewsReachesTheScreenWithinTheTicksPeriods) {
         for (int phase : {0, 1, 17, 44, 49, 123, 199}) {
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(phase) + " ms into the rest");
             Program p(kAllNews);
-            p.clock.Advance(1000 + phase);
+            p.Advance(1000 + phase);
             ASSERT_TRUE(p.AllResting());
             c.news(p);
             int waited = 0;
             while (!c.shown(p) && waited <= c.limitMs) {
-                p.clock.Advance(1);
+                p.Advance(1);
                 ++waited;
             }
             EXPECT_LE(waited, c.limitMs);
@@ -259,46 +199,48 @@ TEST(Wake, NewsReachesTheScreenWithinTheTicksPeriods) {
     }
 }
 
-TEST(Wake, TheSettingsWindowResizesThePicturesWithinOneRefresh) {
+TEST(Wake, WithTheSettingsWindowOpenAStoredSizeReachesThePicturesThenTheWindow) {
     Program p(kAllNews);
-    p.clock.Advance(1000);
+    p.Advance(1000);
     p.Handler([&p] { p.O().OnSettingsChosen(); });
-    p.clock.Advance(500);
+    p.Advance(500);
     ASSERT_TRUE(p.AllResting());
     p.Store("width", 99);
-    p.clock.Advance(200);
+    p.Advance(200);
     EXPECT_EQ(p.O().StateImage(7).Width, 99);
-    p.clock.Advance(200);
+    EXPECT_EQ(p.O().Width, 40);
+    p.Advance(200);
     EXPECT_EQ(p.O().Width, 99);
 }
 
 // Without a source for some news, the ticks that need it keep polling and still see it.
 TEST(Wake, TicksWhoseNewsIsNotCoveredKeepPolling) {
     Program p(kWakeKeys | kWakePointer);  // no settings watch
-    p.clock.Advance(1000);
-    EXPECT_FALSE(p.policy.Resting(p.O().clickTimer));
-    EXPECT_FALSE(p.policy.Resting(p.O().sizeTimer));
-    EXPECT_TRUE(p.policy.Resting(p.O().followTimer));
-    EXPECT_TRUE(p.policy.Resting(p.O().captionTimer));
+    p.Advance(1000);
+    EXPECT_FALSE(p.O().clickTimer.Resting());
+    EXPECT_FALSE(p.O().sizeTimer.Resting());
+    EXPECT_TRUE(p.O().followTimer.Resting());
+    EXPECT_TRUE(p.O().captionTimer.Resting());
     p.h.store.Set(kKey, "noclick", 33);  // no news of it
     p.h.store.Set(kKey, "width", 55);
-    p.clock.Advance(50);
+    p.Advance(50);
     EXPECT_EQ(p.O().AlphaBlendValue, 33);
-    p.clock.Advance(350);
+    p.Advance(350);
     EXPECT_EQ(p.O().Width, 55);
 
-    // A source that breaks: what needed it polls again.
-    p.policy.SetCovered(kWakeKeys);
-    EXPECT_FALSE(p.policy.Resting(p.O().followTimer));
+    // A source that stops covering the pointer: the follow tick polls again.
+    p.source.covers = kWakeKeys;
+    p.h.app.DrainWakeSources();
+    EXPECT_FALSE(p.O().followTimer.Resting());
     p.h.input.cursorX = 10;
-    p.clock.Advance(45);
+    p.Advance(45);
     EXPECT_EQ(p.O().Left, 15);
 
     Program none(kWakeNone);
-    none.clock.Advance(1000);
-    const int ticks = none.clock.TotalTicks();
-    none.clock.Advance(1000);
-    EXPECT_EQ(none.clock.TotalTicks() - ticks, 1000 / 50 + 1000 / 45 + 1000 / 200 * 2);
+    none.Advance(1000);
+    const int ticks = none.h.clock.Ticks();
+    none.Advance(1000);
+    EXPECT_EQ(none.h.clock.Ticks() - ticks, 1000 / 50 + 1000 / 45 + 2 * 1000 / 200);
 }
 
 TEST(Wake, GridPointsAfterNow) {

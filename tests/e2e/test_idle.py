@@ -30,8 +30,8 @@ class IdleCase(OverlayCase):
     def start_resting(self, env=None, **settings):
         """The overlay, following the pointer, once it has settled."""
         self.program = self.start_program(settings={"firstime": 1, "followpointer": 1,
-                                                    "hideuntilclick": 0, "noclick": 200,
-                                                    "onclick": 90, "width": 32, "height": 48,
+                                                    "hideuntilclick": 0, "noclick": 255,
+                                                    "onclick": 255, "width": 32, "height": 48,
                                                     **settings}, env=env)
         window = self.program.overlay(32, 48)
         self.expect_beside_pointer(window)
@@ -68,13 +68,21 @@ class RestingTest(IdleCase):
         self.assertLessEqual(used, TICK + 1e-9, f"{used:.3f} s of CPU in {IDLE_SPAN} s idle")
 
     def test_press_and_release_after_a_rest(self):
+        # Fully opaque: without a compositor, a lower opacity thins the picture out.
         window = self.start_resting()
         for held, name in [(("ctrl",), "mouse-empty-ctrl.png"), (("left",), "mouse-left.png")]:
             with self.subTest(held=held):
                 with self.x.holding(held):
                     self.wait_for_picture(window, name, timeout=REACH)
-                    self.expect_opacity(window, 90, f"with {held} held")
                 self.wait_for_picture(window, "mouse-empty.png", timeout=REACH)
+                time.sleep(SETTLE)
+
+    def test_opacity_follows_a_press_after_a_rest(self):
+        window = self.start_resting(noclick=200, onclick=90)
+        for held in (("alt",), ("middle",)):
+            with self.subTest(held=held):
+                with self.x.holding(held):
+                    self.expect_opacity(window, 90, f"with {held} held")
                 self.expect_opacity(window, 200, f"after {held} released")
                 time.sleep(SETTLE)
 

@@ -9,7 +9,8 @@
 namespace vp::test {
 
 // Runs the application's timers on simulated time: Advance() fires every tick that falls due, in
-// time order, without sleeping.
+// time order, without sleeping. A resting timer is off the clock; woken, it ticks at the next
+// point of its grid.
 class VirtualClock : public ITimerHost {
 public:
     explicit VirtualClock(Application& app) : app_(app) {}
@@ -18,17 +19,22 @@ public:
     VirtualClock& operator=(const VirtualClock&) = delete;
 
     void TimerChanged(Timer& timer) override;
+    void TimerRestChanged(Timer& timer) override;
     void Advance(std::int64_t ms);
     std::int64_t Now() const { return now_; }
+    // Ticks fired so far, of all timers.
+    int Ticks() const { return ticks_; }
 
 private:
     struct Entry {
         Timer* timer;
+        std::int64_t origin;
         std::int64_t due;
         std::uint64_t order;
     };
     Application& app_;
     std::int64_t now_ = 0;
+    int ticks_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::map<Timer*, Entry> timers_;
 };

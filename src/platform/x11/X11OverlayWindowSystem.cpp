@@ -173,19 +173,14 @@ void X11OverlayWindowSystem::Flush(WindowHandle handle) {
         xcb_flush(c);
 }
 
-}  // namespace vp
-
-namespace vp {
-
 void X11OverlayWindowSystem::Place(WindowHandle handle, int x, int y, int width, int height) {
     xcb_connection_t* c = Usable(handle);
     if (!c)
         return;
-    const std::uint32_t values[] = {
-        static_cast<std::uint32_t>(std::clamp(x, -32768, 32767)),
-        static_cast<std::uint32_t>(std::clamp(y, -32768, 32767)),
-        static_cast<std::uint32_t>(std::clamp(width, 1, 32767)),
-        static_cast<std::uint32_t>(std::clamp(height, 1, 32767))};
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(std::clamp(x, -32768, 32767)),
+                                    static_cast<std::uint32_t>(std::clamp(y, -32768, 32767)),
+                                    static_cast<std::uint32_t>(std::clamp(width, 1, 32767)),
+                                    static_cast<std::uint32_t>(std::clamp(height, 1, 32767))};
     xcb_configure_window(c, static_cast<xcb_window_t>(handle.id),
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,

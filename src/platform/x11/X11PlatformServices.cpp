@@ -1,6 +1,11 @@
+#include <cstdlib>
+#include <string_view>
+
 #include "core/PlatformServices.h"
 #include "platform/posix/FileSettingsStore.h"
 #include "platform/posix/PosixProcess.h"
+#include "platform/posix/SettingsFolderWatcher.h"
+#include "platform/x11/X11InputWatcher.h"
 #include "platform/x11/X11KeyInput.h"
 #include "platform/x11/X11OverlayWindowSystem.h"
 
@@ -10,8 +15,17 @@ namespace vp {
 // the process from POSIX.
 PlatformServices CreatePlatformServices() {
     PlatformServices services;
-    services.input = std::make_unique<X11KeyInput>();
-    services.store = std::make_unique<FileSettingsStore>();
+    auto input = std::make_unique<X11KeyInput>();
+    auto store = std::make_unique<FileSettingsStore>();
+    // VP_NO_WAKE=1: no news of input or settings, the ticks poll (for comparison, or to work
+    // around a platform that sends news wrongly).
+    const char* noWake = std::getenv("VP_NO_WAKE");
+    if (!noWake || std::string_view(noWake).empty() || std::string_view(noWake) == "0") {
+        services.wakeSources.push_back(std::make_unique<X11InputWatcher>(*input));
+        services.wakeSources.push_back(std::make_unique<SettingsFolderWatcher>(store->Folder()));
+    }
+    services.input = std::move(input);
+    services.store = std::move(store);
     services.process = std::make_unique<PosixProcess>();
     services.overlayWindow = std::make_unique<X11OverlayWindowSystem>();
     services.rules = PlatformRules{'/', 0, "\n"};
