@@ -31,14 +31,14 @@ void Application::DetachTimers() {
 }
 
 std::array<Timer*, 5> Application::Timers() {
-    return {&overlay_.clickTimer, &overlay_.followTimer, &overlay_.startupTimer, &overlay_.sizeTimer,
-            &overlay_.captionTimer};
+    return {&overlay_.clickTimer, &overlay_.followTimer, &overlay_.startupTimer,
+            &overlay_.sizeTimer, &overlay_.captionTimer};
 }
 
 bool Application::Dispatch(const std::function<void()>& handler) {
     const bool ok = Guarded(handler);
     wakes_.WakeAll();
-    DrainWakeSources();
+    TakeQueuedNews();
     return ok;
 }
 
@@ -60,7 +60,8 @@ bool Application::Guarded(const std::function<void()>& handler) {
     // box upon box, so only one is shown at a time.
     if (!ok && !errorBoxShown_) {
         errorBoxShown_ = true;
-        const bool goOn = services_.errorBox.Show(title_, ErrorBoxText(message, services_.rules.lineEnding));
+        const bool goOn =
+            services_.errorBox.Show(title_, ErrorBoxText(message, services_.rules.lineEnding));
         errorBoxShown_ = false;
         if (!goOn) services_.process.KillNow();
     }
@@ -72,7 +73,7 @@ void Application::Tick(Timer& timer) {
     wakes_.BeforeTick(timer);
     const bool ok = Guarded(timer.OnTimer);
     wakes_.AfterTick(timer, !ok);
-    DrainWakeSources();
+    TakeQueuedNews();
 }
 
 void Application::AddWakeSource(IWakeSource& source) {
@@ -82,18 +83,38 @@ void Application::AddWakeSource(IWakeSource& source) {
 
 void Application::DrainWakeSources() {
     unsigned news = kWakeNone;
-    unsigned covered = kWakeNone;
-    for (IWakeSource* source : wakeSources_) {
-        news |= source->Drain();
-        covered |= source->Covers();
-    }
-    wakes_.SetCovered(covered);
-    if (news) wakes_.Wake(news);
+    for (IWakeSource* source : wakeSources_) news |= source->Drain();
+    Deliver(news);
 }
 
-bool Application::HideUntilClick() const { return settings_.hideUntilClickCheck.Checked(); }
+void Application::WakeSourceReady(IWakeSource& source) {
+    Deliver(source.Drain());
+}
 
-bool Application::SettingsVisible() const { return settings_.Visible; }
+void Application::TakeQueuedNews() {
+    unsigned news = kWakeNone;
+    for (IWakeSource* source : wakeSources_) news |= source->TakeQueued();
+    Deliver(news);
+}
+
+void Application::Deliver(unsigned news) {
+    unsigned covered = kWakeNone;
+    for (IWakeSource* source : wakeSources_) covered |= source->Covers();
+    wakes_.SetCovered(covered);
+    if (news) wakes_.Wake(news);
+    if (const unsigned wanted = wakes_.Wanted(); wanted != wanted_) {
+        wanted_ = wanted;
+        for (IWakeSource* source : wakeSources_) source->Want(wanted);
+    }
+}
+
+bool Application::HideUntilClick() const {
+    return settings_.hideUntilClickCheck.Checked();
+}
+
+bool Application::SettingsVisible() const {
+    return settings_.Visible;
+}
 
 void Application::Terminate() {
     if (terminated_) return;

@@ -44,10 +44,11 @@ public:
     // without any, every tick polls. Each must outlive the application.
     void AddWakeSource(IWakeSource& source);
     const std::vector<IWakeSource*>& WakeSources() const { return wakeSources_; }
-    // Reads every source's news and wakes the ticks it concerns. The event loop calls it when a
-    // source's descriptor is ready; it also runs after every tick and handler, which may have
-    // read news off the same connection while asking for the state.
+    // Reads every source's news and wakes the ticks it concerns.
     void DrainWakeSources();
+    // The event loop calls this when a source's descriptor is ready.
+    void WakeSourceReady(IWakeSource& source);
+    const WakePolicy& Wakes() const { return wakes_; }
 
     OverlayWindow& Overlay() { return overlay_; }
     SettingsWindow& Settings() { return settings_; }
@@ -72,6 +73,10 @@ public:
 
 private:
     bool Guarded(const std::function<void()>& handler);
+    // After every tick and handler: the news they read off a shared connection while asking for
+    // the state, and which news is wanted now.
+    void TakeQueuedNews();
+    void Deliver(unsigned news);
 
     Services services_;
     KeyServices keys_;
@@ -82,6 +87,7 @@ private:
     AboutWindow about_;
     WakePolicy wakes_{overlay_};
     std::vector<IWakeSource*> wakeSources_;
+    unsigned wanted_ = ~0u;
     bool terminated_ = false;
     bool errorBoxShown_ = false;
 };

@@ -53,6 +53,16 @@ Look CaptionLook(const OverlayWindow& o) {
 
 }  // namespace
 
+WakePolicy::Rule::Rule(Timer& t, unsigned n, unsigned w, unsigned tl,
+                       Look (*l)(const OverlayWindow&))
+    : timer(&t),
+      needs(n),
+      wokenBy(w),
+      tells(tl),
+      look(l),
+      // At least two, so that the sources listen again one tick before the rest.
+      quietTicks(std::max(2, (kQuietMs + t.Interval() - 1) / std::max(1, t.Interval()))) {}
+
 WakePolicy::WakePolicy(OverlayWindow& overlay)
     : overlay_(overlay),
       rules_{{
@@ -67,22 +77,22 @@ WakePolicy::WakePolicy(OverlayWindow& overlay)
 
 WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
     for (Rule& rule : rules_)
-        if (rule.timer == &timer)
-            return &rule;
+        if (rule.timer == &timer) return &rule;
     return nullptr;
 }
 
 void WakePolicy::SetCovered(unsigned reasons) {
     covered_ = reasons;
     for (Rule& rule : rules_)
-        if ((rule.needs & covered_) != rule.needs)
+        if ((rule.needs & covered_) != rule.needs) {
+            rule.quiet = 0;
             rule.timer->SetResting(false);
+        }
 }
 
 void WakePolicy::BeforeTick(const Timer& timer) {
     Rule* rule = Find(timer);
-    if (!rule)
-        return;
+    if (!rule) return;
     // The tick sees the state after all news so far.
     rule->woken = false;
     rule->before = rule->look(overlay_);
@@ -94,14 +104,16 @@ void WakePolicy::AfterTick(const Timer& timer, bool raised) {
         Deliver(kHandlerRan);
         return;
     }
+    // A tick that fails would fail again on the grid, and show its error again: it keeps going.
     const bool changed = raised || !(rule->look(overlay_) == rule->before);
     rule->before = {};
-    if (changed && rule->tells)
-        Deliver(rule->tells);
-    // A tick that fails would fail again on the grid, and show its error again: it keeps going.
+    if (changed && rule->tells) Deliver(rule->tells);
     const bool mayRest = (rule->needs & covered_) == rule->needs;
-    if (!changed && !rule->woken && mayRest)
-        rule->timer->SetResting(true);
+    if (changed || rule->woken || !mayRest) {
+        rule->quiet = 0;
+        return;
+    }
+    if (++rule->quiet >= rule->quietTicks) rule->timer->SetResting(true);
 }
 
 void WakePolicy::Wake(unsigned reasons) {
@@ -114,11 +126,20 @@ void WakePolicy::WakeAll() {
 
 void WakePolicy::Deliver(unsigned news) {
     for (Rule& rule : rules_) {
-        if (!(news & (rule.wokenBy | kHandlerRan)))
-            continue;
+        if (!(news & (rule.wokenBy | kHandlerRan))) continue;
         rule.woken = true;
+        rule.quiet = 0;
         rule.timer->SetResting(false);
     }
+}
+
+unsigned WakePolicy::Wanted() const {
+    constexpr unsigned kSourcesNews = kWakeKeys | kWakePointer | kWakeStore;
+    unsigned wanted = kWakeNone;
+    for (const Rule& rule : rules_)
+        if (rule.timer->Resting() || rule.quiet >= rule.quietTicks - 1)
+            wanted |= rule.wokenBy & kSourcesNews;
+    return wanted;
 }
 
 }  // namespace vp

@@ -16,9 +16,9 @@ class Timer;
 // news comes: from the wake sources (keys and buttons, pointer, settings files), after every
 // handler (which may change anything), and from another tick that changed what they read.
 //
-// A tick keeps its timer on the grid while it changed something; a tick that changed nothing
-// puts its timer to rest (Timer::SetResting), as it would change nothing on the next ticks
-// either until news came. News wakes the resting timers it concerns.
+// A timer keeps ticking on its grid while its ticks change something; once its ticks have found
+// nothing changed for a quarter of a second, it rests (Timer::SetResting), as its next ticks
+// would change nothing either until news came. News wakes the resting timers it concerns.
 // "Changed something" compares what the tick leaves with what it found:
 //   click tick:   the six held inputs, the opacity, the pictures' stacking order and visibility;
 //   follow tick:  the window's place and its stay-on-top style;
@@ -30,9 +30,19 @@ class Timer;
 // following and size), the Settings window's check box and visibility (handlers), and what other
 // ticks write (click -> caption: the held inputs; size -> follow: following; size -> caption:
 // the picture height). A tick whose news is not all covered by the wake sources never rests.
-// The start-up tick is left alone; what it does counts as a handler's doing.
+// The start-up tick is left alone; what it does counts as a handler's doing. While a watched
+// input is held, the click tick raises its pictures over the caption and the caption tick raises
+// the caption again, so both keep ticking, as they always did, until the release.
+//
+// While a timer ticks anyway, news for it tells nothing new, and listening for it costs a wake-up
+// per key or pointer event: news is wanted only for timers that rest or are one quiet tick away
+// from resting, so that the last tick before the rest sees whatever came before the sources
+// listened again.
 class WakePolicy {
-  public:
+public:
+    // How long a timer's ticks find nothing changed before it rests.
+    static constexpr int kQuietMs = 250;
+
     explicit WakePolicy(OverlayWindow& overlay);
     WakePolicy(const WakePolicy&) = delete;
     WakePolicy& operator=(const WakePolicy&) = delete;
@@ -51,6 +61,9 @@ class WakePolicy {
     // After a handler: anything may have changed.
     void WakeAll();
 
+    // The sources' news (kWake... bits) that a resting timer, or one about to rest, waits for.
+    unsigned Wanted() const;
+
     // What a tick can change, as compared before and after it.
     struct Look {
         std::vector<std::int64_t> numbers;
@@ -58,10 +71,9 @@ class WakePolicy {
         friend bool operator==(const Look&, const Look&) = default;
     };
 
-  private:
+private:
     struct Rule {
-        Rule(Timer& t, unsigned n, unsigned w, unsigned tl, Look (*l)(const OverlayWindow&))
-            : timer(&t), needs(n), wokenBy(w), tells(tl), look(l) {}
+        Rule(Timer& t, unsigned n, unsigned w, unsigned tl, Look (*l)(const OverlayWindow&));
         Timer* timer;
         // News that must all be covered before the timer may rest.
         unsigned needs;
@@ -70,6 +82,9 @@ class WakePolicy {
         // News it gives the others when its tick changed something.
         unsigned tells;
         Look (*look)(const OverlayWindow&);
+        // Quiet ticks in a row after which it rests.
+        int quietTicks;
+        int quiet = 0;
         // News came since its last tick began.
         bool woken = false;
         Look before;

@@ -16,7 +16,7 @@ enum WakeReason : unsigned {
 // Something the event loop watches so that the ticks need not look on a clock: a descriptor that
 // becomes readable when there is news, and a drain that reads the news without waiting.
 class IWakeSource {
-  public:
+public:
     virtual ~IWakeSource() = default;
 
     // The descriptor to watch for reading; -1 when there is none (any longer).
@@ -29,6 +29,15 @@ class IWakeSource {
     // Reads everything pending without waiting; returns what may have changed since the last
     // call (kWake... bits), also for news that arrived by other ways meanwhile.
     virtual unsigned Drain() = 0;
+
+    // News already read off the descriptor by someone else (a connection the source shares),
+    // taken without a system call; run after every tick and handler.
+    virtual unsigned TakeQueued() { return kWakeNone; }
+
+    // The news someone waits for now (kWake... bits). A source may stop listening for the rest
+    // while it is not wanted, where listening costs a wake-up per event: news that comes again
+    // is wanted again before anyone relies on it.
+    virtual void Want(unsigned reasons) { (void)reasons; }
 };
 
 }  // namespace vp

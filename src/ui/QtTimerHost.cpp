@@ -42,8 +42,7 @@ void QtTimerHost::OnTimeout(Timer& timer) {
     app_.Tick(timer);
     // The tick may have stopped, restarted, rested or woken its own timer meanwhile.
     Entry& entry = EntryOf(timer);
-    if (timer.Enabled() && !timer.Resting() && !entry.qt->isActive())
-        ScheduleNext(timer, entry);
+    if (timer.Enabled() && !timer.Resting() && !entry.qt->isActive()) ScheduleNext(timer, entry);
 }
 
 }  // namespace vp::ui

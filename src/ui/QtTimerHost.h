@@ -16,7 +16,7 @@ namespace vp::ui {
 // timer keeps the grid it was started on: a tick is due at the next point of it, also when the
 // timer wakes from a rest.
 class QtTimerHost : public ITimerHost {
-  public:
+public:
     explicit QtTimerHost(Application& app) : app_(app) { clock_.start(); }
     // The model's timers must not keep pointing at a host that is gone.
     ~QtTimerHost() override { app_.DetachTimers(); }
@@ -25,7 +25,7 @@ class QtTimerHost : public ITimerHost {
     void TimerChanged(Timer& timer) override;
     void TimerRestChanged(Timer& timer) override;
 
-  private:
+private:
     struct Entry {
         std::unique_ptr<QTimer> qt;
         std::int64_t origin = 0;

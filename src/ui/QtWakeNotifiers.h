@@ -12,13 +12,13 @@ namespace vp::ui {
 // news, the application reads it and wakes the ticks it concerns. A source that breaks is
 // dropped, and what it covered is polled again.
 class QtWakeNotifiers {
-  public:
+public:
     explicit QtWakeNotifiers(Application& app);
     QtWakeNotifiers(const QtWakeNotifiers&) = delete;
     QtWakeNotifiers& operator=(const QtWakeNotifiers&) = delete;
 
-  private:
-    void OnReady();
+private:
+    void OnReady(IWakeSource& source);
 
     Application& app_;
     std::vector<std::pair<IWakeSource*, std::unique_ptr<QSocketNotifier>>> notifiers_;

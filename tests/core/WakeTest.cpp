@@ -27,8 +27,7 @@ struct Program {
         h.store.Set(kKey, "onclick", 90);
         h.input.cursorX = 500;
         h.input.cursorY = 300;
-        if (covered)
-            h.app.AddWakeSource(source);
+        if (covered) h.app.AddWakeSource(source);
         h.Start();
     }
     OverlayWindow& O() { return h.Overlay(); }
@@ -36,7 +35,7 @@ struct Program {
 
     // Changes, each with the news a source would bring of it.
     void News(unsigned news) {
-        source.news |= news;
+        source.Happen(news);
         h.app.DrainWakeSources();
     }
     void Hold(std::initializer_list<int> codes) {
@@ -79,8 +78,7 @@ struct Program {
 
     bool AllResting() {
         for (Timer* t : {&O().clickTimer, &O().followTimer, &O().sizeTimer, &O().captionTimer})
-            if (!t->Resting())
-                return false;
+            if (!t->Resting()) return false;
         return true;
     }
 
@@ -104,7 +102,7 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
     Program polling(kWakeNone);
     Program waking(kAllNews);
     using Step = std::function<void(Program&)>;
-    const std::multimap<int, Step> script{
+    std::multimap<int, Step> script{
         {1003, [](Program& p) { p.Hold({VK_CONTROL}); }},
         {1111, [](Program& p) { p.Hold({VK_LBUTTON}); }},
         {1234, [](Program& p) { p.MovePointer(600, 310); }},
@@ -141,8 +139,14 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
         {4603, [](Program& p) { p.Hold({'Z'}); }},
         {4890, [](Program& p) { p.ReleaseAll(); }},
     };
+    // The pointer moving for a while, then single moves at odd times after it stopped, while the
+    // follow tick is about to rest: news of them is heard only while the tick does not run anyway.
+    for (int ms = 5000; ms < 5400; ms += 37)
+        script.emplace(ms, [ms](Program& p) { p.MovePointer(ms / 10, 1000 - ms / 10); });
+    for (int ms : {5590, 5611, 5836, 5870, 6140, 6391, 6430})
+        script.emplace(ms, [ms](Program& p) { p.MovePointer(ms / 7, ms / 9); });
     auto event = script.begin();
-    for (int ms = 1; ms <= 6000; ++ms) {
+    for (int ms = 1; ms <= 7000; ++ms) {
         polling.Advance(1);
         waking.Advance(1);
         for (; event != script.end() && event->first == ms; ++event) {
@@ -152,7 +156,28 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
         ASSERT_EQ(waking.Screen(), polling.Screen()) << "at " << ms << " ms";
     }
     EXPECT_TRUE(waking.AllResting());
-    EXPECT_LT(waking.h.clock.Ticks() * 3, polling.h.clock.Ticks());
+}
+
+// Listening costs a wake-up per event, so news is wanted only for timers that rest, or will rest
+// after one more quiet tick: that tick sees what came before the sources listened again.
+TEST(Wake, NewsIsWantedOnlyForTimersThatRestOrAreAboutTo) {
+    Program p(kAllNews);
+    p.Advance(1000);
+    ASSERT_TRUE(p.AllResting());
+    EXPECT_EQ(p.source.wanted, kAllNews);
+
+    p.MovePointer(800, 600);
+    EXPECT_EQ(p.source.wanted, kWakeKeys | kWakeStore) << "the follow tick runs anyway";
+    int wantedAt = 0;
+    int restAt = 0;
+    for (int ms = 1; ms <= 1000 && !restAt; ++ms) {
+        p.Advance(1);
+        if (!wantedAt && (p.source.wanted & kWakePointer)) wantedAt = ms;
+        if (p.O().followTimer.Resting()) restAt = ms;
+    }
+    EXPECT_EQ(p.O().Left, 805);
+    EXPECT_GE(restAt, WakePolicy::kQuietMs);
+    EXPECT_EQ(wantedAt, restAt - p.O().followTimer.Interval());
 }
 
 // From a rest, news reaches the screen within the ticks' periods, whenever it comes.

@@ -4,14 +4,18 @@
 
 namespace vp::test {
 
-// News brought by the test: set `news`, then have the application drain it, as the event loop
-// does when a real source's descriptor is ready.
+// News brought by the test: Happen(), then have the application drain it, as the event loop
+// does when a real source's descriptor is ready. Like a source that stops listening, it never
+// hears of what is not wanted at the moment it happens.
 class FakeWakeSource : public IWakeSource {
-  public:
+public:
     explicit FakeWakeSource(unsigned covers) : covers(covers) {}
 
     unsigned covers;
     unsigned news = kWakeNone;
+    unsigned wanted = ~0u;
+
+    void Happen(unsigned what) { news |= what & wanted; }
 
     int Fd() const override { return -1; }
     unsigned Covers() const override { return covers; }
@@ -20,6 +24,7 @@ class FakeWakeSource : public IWakeSource {
         news = kWakeNone;
         return drained;
     }
+    void Want(unsigned reasons) override { wanted = reasons; }
 };
 
 }  // namespace vp::test

@@ -16,10 +16,9 @@ namespace {
 
 // News written into a pipe by the test, read as a real source reads its socket.
 class PipeWakeSource : public IWakeSource {
-  public:
+public:
     PipeWakeSource() {
-        if (::pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0)
-            fds_[0] = fds_[1] = -1;
+        if (::pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0) fds_[0] = fds_[1] = -1;
     }
     ~PipeWakeSource() override {
         ::close(fds_[0]);
@@ -38,12 +37,12 @@ class PipeWakeSource : public IWakeSource {
         return news;
     }
 
-  private:
+private:
     int fds_[2];
 };
 
 class WakeLoop : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         h.store.Set(CoreHarness::kKey, "followpointer", 1);
         h.app.AddWakeSource(source);
@@ -54,8 +53,7 @@ class WakeLoop : public ::testing::Test {
     bool AllResting() {
         OverlayWindow& o = h.Overlay();
         for (Timer* t : {&o.clickTimer, &o.followTimer, &o.sizeTimer, &o.captionTimer})
-            if (!t->Resting())
-                return false;
+            if (!t->Resting()) return false;
         return true;
     }
 
@@ -77,8 +75,11 @@ TEST_F(WakeLoop, TicksRestThenNewsOnTheDescriptorWakesThem) {
     source.Send(kWakeKeys);
     EXPECT_TRUE(QTest::qWaitFor([&] { return h.Overlay().held.Any(); }, 2000));
     EXPECT_EQ(h.TopImage(), 5);
-    // Once it has seen the press, it rests again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.Overlay().clickTimer.Resting(); }, 2000));
+    h.input.ReleaseAll();
+    source.Send(kWakeKeys);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.TopImage() == 1; }, 2000));
+    // Once it has seen the release, it rests again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllResting(); }, 5000));
 
     h.input.cursorX = 640;
     source.Send(kWakePointer);

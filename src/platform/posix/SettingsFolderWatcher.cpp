@@ -42,15 +42,12 @@ std::pair<std::string, std::string> Split(const std::string& path) {
 
 bool IsSettingsFileName(std::string_view name) {
     constexpr std::string_view kSuffix = ".ini";
-    if (name.size() < kSuffix.size())
-        return false;
+    if (name.size() < kSuffix.size()) return false;
     name.remove_prefix(name.size() - kSuffix.size());
     for (std::size_t i = 0; i < kSuffix.size(); ++i) {
         char c = name[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kSuffix[i])
-            return false;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kSuffix[i]) return false;
     }
     return true;
 }
@@ -60,16 +57,13 @@ bool IsSettingsFileName(std::string_view name) {
 SettingsFolderWatcher::SettingsFolderWatcher(std::string folder) : folder_(std::move(folder)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
     // Only an absolute path can be watched from its root down.
-    if (folder_.empty() || folder_[0] != '/')
-        return;
+    if (folder_.empty() || folder_[0] != '/') return;
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0)
-        Arm();
+    if (fd_ >= 0) Arm();
 }
 
 SettingsFolderWatcher::~SettingsFolderWatcher() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 unsigned SettingsFolderWatcher::Covers() const {
@@ -77,10 +71,8 @@ unsigned SettingsFolderWatcher::Covers() const {
 }
 
 void SettingsFolderWatcher::Disarm() {
-    if (folderWd_ >= 0)
-        ::inotify_rm_watch(fd_, folderWd_);
-    if (awaitWd_ >= 0)
-        ::inotify_rm_watch(fd_, awaitWd_);
+    if (folderWd_ >= 0) ::inotify_rm_watch(fd_, folderWd_);
+    if (awaitWd_ >= 0) ::inotify_rm_watch(fd_, awaitWd_);
     folderWd_ = awaitWd_ = -1;
     awaitedName_.clear();
     awaitsFolder_ = false;
@@ -93,53 +85,44 @@ void SettingsFolderWatcher::Arm() {
         std::string dir = folder_;
         std::string missing;
         while (!IsDirectory(dir)) {
-            if (dir == "/")
-                return;
+            if (dir == "/") return;
             std::tie(dir, missing) = Split(dir);
         }
         if (missing.empty()) {
             folderWd_ =
                 ::inotify_add_watch(fd_, folder_.c_str(), kFileEvents | kSelfEvents | IN_ONLYDIR);
-            if (folderWd_ < 0 && errno != ENOENT && errno != ENOTDIR)
-                return;
+            if (folderWd_ < 0 && errno != ENOENT && errno != ENOTDIR) return;
             const auto [parent, name] = Split(folder_);
             awaitWd_ =
                 ::inotify_add_watch(fd_, parent.c_str(), kEntryEvents | kSelfEvents | IN_ONLYDIR);
             awaitedName_ = name;
             awaitsFolder_ = true;
-            if (folderWd_ >= 0 && awaitWd_ >= 0)
-                return;
-            if (awaitWd_ < 0 && errno != ENOENT && errno != ENOTDIR)
-                break;
+            if (folderWd_ >= 0 && awaitWd_ >= 0) return;
+            if (awaitWd_ < 0 && errno != ENOENT && errno != ENOTDIR) break;
             continue;  // raced with a removal; look again
         }
         awaitWd_ = ::inotify_add_watch(fd_, dir.c_str(), kEntryEvents | kSelfEvents | IN_ONLYDIR);
         awaitedName_ = missing;
         awaitsFolder_ = Split(folder_) == std::pair(dir, missing);
         if (awaitWd_ < 0) {
-            if (errno != ENOENT && errno != ENOTDIR)
-                break;
+            if (errno != ENOENT && errno != ENOTDIR) break;
             continue;
         }
         // Made between the look and the watch: no event will tell, so go deeper now.
-        if (!Exists(dir + "/" + missing))
-            return;
+        if (!Exists(dir + "/" + missing)) return;
     }
     Disarm();
 }
 
 unsigned SettingsFolderWatcher::Drain() {
-    if (fd_ < 0)
-        return kWakeNone;
+    if (fd_ < 0) return kWakeNone;
     bool changed = false;
     bool rearm = false;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EAGAIN)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) break;
         if (n <= 0) {
             // The descriptor broke: say so once, then cover nothing, so the ticks poll again.
             Disarm();
@@ -154,19 +137,15 @@ unsigned SettingsFolderWatcher::Drain() {
             if (e->mask & IN_Q_OVERFLOW) {
                 changed = rearm = true;
             } else if (e->wd == folderWd_) {
-                if (e->mask & kGone)
-                    rearm = true;
+                if (e->mask & kGone) rearm = true;
                 // A nameless event is about the folder itself (its permissions, say).
-                if (name.empty() || IsSettingsFileName(name))
-                    changed = true;
+                if (name.empty() || IsSettingsFileName(name)) changed = true;
             } else if (e->wd == awaitWd_) {
-                if (e->mask & kGone)
-                    rearm = true;
+                if (e->mask & kGone) rearm = true;
                 if (name == awaitedName_) {
                     rearm = true;
                     // The folder itself came, went or was replaced; a part above it is no news.
-                    if (awaitsFolder_)
-                        changed = true;
+                    if (awaitsFolder_) changed = true;
                 }
             }
         }
@@ -175,8 +154,7 @@ unsigned SettingsFolderWatcher::Drain() {
         const bool hadFolder = folderWd_ >= 0;
         Arm();
         // Made with its files before the watch was in place, or gone with them.
-        if ((folderWd_ >= 0) != hadFolder)
-            changed = true;
+        if ((folderWd_ >= 0) != hadFolder) changed = true;
     }
     return changed ? kWakeStore : kWakeNone;
 }

@@ -15,7 +15,7 @@ namespace vp {
 // Only changes made on this machine are seen: a folder on a network file system written from
 // elsewhere reports nothing.
 class SettingsFolderWatcher final : public IWakeSource {
-  public:
+public:
     explicit SettingsFolderWatcher(std::string folder);
     ~SettingsFolderWatcher() override;
     SettingsFolderWatcher(const SettingsFolderWatcher&) = delete;
@@ -30,7 +30,7 @@ class SettingsFolderWatcher final : public IWakeSource {
     // kWakeStore when a settings file or the folder changed since the last call.
     unsigned Drain() override;
 
-  private:
+private:
     // (Re)places the watches: on the folder when it exists, and on the folder's parent, or on
     // the nearest existing ancestor while the folder is missing.
     void Arm();

@@ -18,7 +18,7 @@ class X11KeyInput;
 // (XWarpPointer) are no device input and send no raw event: a recorder on a connection of its
 // own reports them. One descriptor (an epoll set of both sockets) stands for both.
 class X11InputWatcher final : public IWakeSource {
-  public:
+public:
     // Selects the raw events on the key input's connection, and records warps on the display
     // named (null: $DISPLAY), which must be the key input's. Without XInput 2 on the server it
     // covers nothing; without RECORD it covers no pointer moves.
@@ -37,9 +37,14 @@ class X11InputWatcher final : public IWakeSource {
     // kWakeKeys for key and button presses and releases and for layout changes; kWakePointer
     // for pointer motion and warps.
     unsigned Drain() override;
+    // What the key input read off the connection while it asked for the state.
+    unsigned TakeQueued() override;
+    // Selects the raw key and button events, and the raw motion, only while they are wanted.
+    void Want(unsigned reasons) override;
 
-  private:
+private:
     void OnEvent(const void* event);
+    unsigned TakeNews();
 
     X11KeyInput& input_;
     X11WarpRecorder warps_;
@@ -47,6 +52,8 @@ class X11InputWatcher final : public IWakeSource {
     int warpsFd_ = -1;
     bool warpsWatched_ = false;
     bool available_ = false;
+    // The raw events selected now (kWakeKeys, kWakePointer).
+    unsigned selected_ = kWakeNone;
     std::uint8_t opcode_ = 0;
     unsigned pending_ = kWakeNone;
     std::uint64_t tableBuilds_ = 0;

@@ -29,16 +29,13 @@ void X11WarpRecorder::Disconnect::operator()(xcb_connection_t* c) const {
 X11WarpRecorder::X11WarpRecorder(const char* displayName)
     : conn_(xcb_connect(displayName, nullptr)) {
     xcb_connection_t* c = conn_.get();
-    if (xcb_connection_has_error(c))
-        return;
+    if (xcb_connection_has_error(c)) return;
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_record_id);
-    if (!ext || !ext->present)
-        return;
+    if (!ext || !ext->present) return;
     Reply<xcb_record_query_version_reply_t> version(xcb_record_query_version_reply(
         c, xcb_record_query_version(c, XCB_RECORD_MAJOR_VERSION, XCB_RECORD_MINOR_VERSION),
         nullptr));
-    if (!version)
-        return;
+    if (!version) return;
 
     const xcb_record_context_t context = xcb_generate_id(c);
     const xcb_record_client_spec_t everyone = XCB_RECORD_CS_ALL_CLIENTS;
@@ -46,8 +43,7 @@ X11WarpRecorder::X11WarpRecorder(const char* displayName)
     range.core_requests.first = range.core_requests.last = XCB_WARP_POINTER;
     Reply<xcb_generic_error_t> error(xcb_request_check(
         c, xcb_record_create_context_checked(c, context, 0, 1, 1, &everyone, &range)));
-    if (error)
-        return;
+    if (error) return;
     // From here on the server sends a reply per recorded request, all for this one request,
     // and takes no further requests on this connection.
     enableSequence_ = xcb_record_enable_context(c, context).sequence;
@@ -66,15 +62,13 @@ int X11WarpRecorder::Fd() const {
 }
 
 bool X11WarpRecorder::Drain() {
-    if (!Available())
-        return false;
+    if (!Available()) return false;
     bool warped = false;
     for (;;) {
         void* raw = nullptr;
         xcb_generic_error_t* rawError = nullptr;
         // Reads the socket without waiting when nothing is queued yet.
-        if (!xcb_poll_for_reply(conn_.get(), enableSequence_, &raw, &rawError))
-            break;
+        if (!xcb_poll_for_reply(conn_.get(), enableSequence_, &raw, &rawError)) break;
         Reply<xcb_record_enable_context_reply_t> reply(
             static_cast<xcb_record_enable_context_reply_t*>(raw));
         Reply<xcb_generic_error_t> error(rawError);

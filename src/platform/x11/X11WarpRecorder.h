@@ -10,7 +10,7 @@ namespace vp {
 // A warp moves the pointer without device input and sends no raw event, so the RECORD extension
 // copies every WarpPointer request of any client to a connection of our own instead.
 class X11WarpRecorder {
-  public:
+public:
     // Connects to the display (null: $DISPLAY). Without RECORD, or without the display, it is
     // not Available() and tells nothing.
     explicit X11WarpRecorder(const char* displayName = nullptr);
@@ -25,7 +25,7 @@ class X11WarpRecorder {
     // True when a warp was recorded since the last call. Never waits.
     bool Drain();
 
-  private:
+private:
     struct Disconnect {
         void operator()(xcb_connection_t* c) const;
     };

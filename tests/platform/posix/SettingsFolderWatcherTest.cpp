@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SettingsFolderWatcherTest : public TempConfigHome {
-  protected:
+protected:
     // What the watcher says after the action, read the way an event loop would.
     static unsigned NewsAfter(SettingsFolderWatcher& watcher, const std::function<void()>& action) {
         action();

@@ -24,7 +24,7 @@ bool Readable(int fd, int timeoutMs) {
 }
 
 class X11InputWatcherTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         Shell("setxkbmap us");
         display_ = std::make_unique<test::TestDisplay>();
@@ -48,8 +48,7 @@ class X11InputWatcherTest : public ::testing::Test {
     // The news once the socket has some, as an event loop would read it.
     unsigned NewsAfter(const std::string& command) {
         Shell(command);
-        if (!Readable(watcher_.Fd(), 2000))
-            return kWakeNone;
+        if (!Readable(watcher_.Fd(), 2000)) return kWakeNone;
         // One action can arrive in more than one read.
         unsigned news = watcher_.Drain();
         while (Readable(watcher_.Fd(), 50)) news |= watcher_.Drain();
@@ -83,6 +82,21 @@ TEST_F(X11InputWatcherTest, EachKindOfInputBringsItsNews) {
     for (const Case& c : cases) {
         EXPECT_EQ(NewsAfter(c.command), c.news) << c.command;
     }
+}
+
+// Listening costs a wake-up per event: news nobody waits for is not even selected.
+TEST_F(X11InputWatcherTest, OnlyWantedRawEventsAreListenedFor) {
+    watcher_.Want(kWakeKeys | kWakeStore);
+    EXPECT_EQ(NewsAfter("xdotool mousemove_relative 5 5"), kWakeNone);
+    EXPECT_EQ(NewsAfter("xdotool key a"), kWakeKeys);
+    watcher_.Want(kWakePointer);
+    EXPECT_EQ(NewsAfter("xdotool key a"), kWakeNone);
+    EXPECT_EQ(NewsAfter("xdotool mousemove_relative 5 5"), kWakePointer);
+    // Warps are few, and always heard.
+    watcher_.Want(kWakeNone);
+    EXPECT_EQ(NewsAfter("xdotool mousemove 60 70"), kWakePointer);
+    watcher_.Want(kWakeKeys | kWakePointer);
+    EXPECT_EQ(NewsAfter("xdotool key a mousemove_relative 5 5"), kWakeKeys | kWakePointer);
 }
 
 TEST_F(X11InputWatcherTest, NothingHappeningBringsNoNews) {
