@@ -20,7 +20,8 @@ struct RealTick {
     vp::test::RecordingErrorBox errorBox;
     vp::test::RecordingOpener opener;
     vp::test::FakeProcess process;
-    vp::Application app{vp::Services{store, input, pictures, errorBox, opener, process, vp::PlatformRules{}, "", {}}};
+    vp::Application app{vp::Services{
+        store, input, pictures, errorBox, opener, process, vp::PlatformRules{}, "", {}}};
 
     RealTick() {
         app.Create();
@@ -30,8 +31,8 @@ struct RealTick {
     void Run(vp::Timer& timer, benchmark::State& state) {
         const auto before = input.RoundTrips();
         for (auto _ : state) app.Tick(timer);
-        state.counters["round_trips_per_tick"] =
-            static_cast<double>(input.RoundTrips() - before) / static_cast<double>(state.iterations());
+        state.counters["round_trips_per_tick"] = static_cast<double>(input.RoundTrips() - before) /
+                                                 static_cast<double>(state.iterations());
     }
 };
 

@@ -6,7 +6,8 @@
 
 namespace vp {
 
-// Changing the state, from code or by the user, runs OnChange at once; setting the same state runs nothing.
+// Changing the state, from code or by the user, runs OnChange at once; setting the same state runs
+// nothing.
 class CheckBox : public Control {
 public:
     using Control::Control;

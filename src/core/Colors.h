@@ -7,9 +7,9 @@ namespace vp {
 // Colours are Windows colour values: red in the low byte.
 using TColor = std::uint32_t;
 
-inline constexpr TColor kKeyColor = 0xFEFFFF;     // red 255, green 255, blue 254
-inline constexpr TColor clBtnFace = 0x8000000F;   // system colour: button face
-inline constexpr TColor clNone = 0x1FFFFFFF;      // no colour of its own: the parent shows through
+inline constexpr TColor kKeyColor = 0xFEFFFF;    // red 255, green 255, blue 254
+inline constexpr TColor clBtnFace = 0x8000000F;  // system colour: button face
+inline constexpr TColor clNone = 0x1FFFFFFF;     // no colour of its own: the parent shows through
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clGray = 0x808080;
 inline constexpr TColor clBlack = 0x000000;

@@ -21,7 +21,8 @@ CommandLineAction ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText(const std::string& program) {
-    return "Usage: " + program + " [--help | --version]\n"
+    return "Usage: " + program +
+           " [--help | --version]\n"
            "Shows a picture of the mouse beside the pointer with the buttons and the Ctrl, Shift\n"
            "and Alt keys held. It sits in the notification area; right-click its icon for the\n"
            "Settings. Settings are kept per name of the executable.\n"
@@ -30,6 +31,8 @@ std::string UsageText(const std::string& program) {
            "      --version  show the version and exit\n";
 }
 
-std::string VersionText() { return "Veltrane Pro 1.0\n"; }
+std::string VersionText() {
+    return "Veltrane Pro 1.0\n";
+}
 
 }  // namespace vp

@@ -6,12 +6,10 @@ std::string ExeBaseNameOf(const std::string& path, const PlatformRules& rules) {
     std::string name;
     for (char c : path) {
         name += c;
-        if (c == rules.pathSeparator)
-            name.clear();
+        if (c == rules.pathSeparator) name.clear();
     }
     const auto drop = static_cast<std::size_t>(rules.executableSuffixLength);
-    if (name.size() <= drop)
-        return {};
+    if (name.size() <= drop) return {};
     name.resize(name.size() - drop);
     return name;
 }
@@ -19,8 +17,7 @@ std::string ExeBaseNameOf(const std::string& path, const PlatformRules& rules) {
 std::string PlatformPath(const std::string& windowsPath, const PlatformRules& rules) {
     std::string path = windowsPath;
     for (char& c : path)
-        if (c == '\\')
-            c = rules.pathSeparator;
+        if (c == '\\') c = rules.pathSeparator;
     return path;
 }
 

@@ -36,7 +36,8 @@ public:
     std::uint8_t AlphaBlendValue = 255;
     TColor Color = clBtnFace;
 
-    // Runs when the window is closed (by its close button or Close()); hiding is the default action.
+    // Runs when the window is closed (by its close button or Close()); hiding is the default
+    // action.
     std::function<void()> OnClose;
 
     // A stored opacity reaches the window through its low 8 bits: 256 is 0, -1 is 255.

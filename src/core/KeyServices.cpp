@@ -12,20 +12,42 @@ struct FixedKeyName {
 };
 
 constexpr FixedKeyName kFixedNames[] = {
-    {1, "Left Mouse Button"}, {2, "Right Mouse Button"}, {4, "Middle Mouse Button"},
-    {19, "Pause"},            {33, "Page up"},           {34, "Page down"},
-    {35, "End"},              {36, "Home"},              {37, "Left"},
-    {38, "Up"},               {39, "Right"},             {40, "Down"},
-    {44, "Print Screen"},     {45, "Insert"},            {46, "Delete"},
-    {91, "Left Win"},         {92, "Right Win"},         {93, "Application Key"},
-    {111, "Num /"},           {134, "Mouse Wheel Up"},   {135, "Mouse Wheel Down"},
-    {144, "Num Lock"},        {186, ";"},                {188, "<"},
-    {190, ">"},               {191, "/"},                {192, "~"},
-    {219, "["},               {220, "\\"},               {221, "]"},
+    {1, "Left Mouse Button"},
+    {2, "Right Mouse Button"},
+    {4, "Middle Mouse Button"},
+    {19, "Pause"},
+    {33, "Page up"},
+    {34, "Page down"},
+    {35, "End"},
+    {36, "Home"},
+    {37, "Left"},
+    {38, "Up"},
+    {39, "Right"},
+    {40, "Down"},
+    {44, "Print Screen"},
+    {45, "Insert"},
+    {46, "Delete"},
+    {91, "Left Win"},
+    {92, "Right Win"},
+    {93, "Application Key"},
+    {111, "Num /"},
+    {134, "Mouse Wheel Up"},
+    {135, "Mouse Wheel Down"},
+    {144, "Num Lock"},
+    {186, ";"},
+    {188, "<"},
+    {190, ">"},
+    {191, "/"},
+    {192, "~"},
+    {219, "["},
+    {220, "\\"},
+    {221, "]"},
     {222, "'"},
 };
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 

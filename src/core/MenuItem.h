@@ -7,7 +7,8 @@ namespace vp {
 
 class MenuItem {
 public:
-    MenuItem(std::string name, std::string caption) : Caption(std::move(caption)), name_(std::move(name)) {}
+    MenuItem(std::string name, std::string caption)
+        : Caption(std::move(caption)), name_(std::move(name)) {}
 
     const std::string& Name() const { return name_; }
 

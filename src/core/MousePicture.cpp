@@ -40,16 +40,13 @@ constexpr std::array<Input, 3> kBoxInput = {kCtrl, kShift, kAlt};
 int Inset(int y) {
     const int fromTop = y - kMouseTop;
     const int fromBottom = kMouseBottom - y;
-    if (fromTop < static_cast<int>(kTopInset.size()))
-        return kTopInset[fromTop];
-    if (fromBottom < static_cast<int>(kBottomInset.size()))
-        return kBottomInset[fromBottom];
+    if (fromTop < static_cast<int>(kTopInset.size())) return kTopInset[fromTop];
+    if (fromBottom < static_cast<int>(kBottomInset.size())) return kBottomInset[fromBottom];
     return 0;
 }
 
 bool InMouse(int x, int y) {
-    if (y < kMouseTop || y > kMouseBottom)
-        return false;
+    if (y < kMouseTop || y > kMouseBottom) return false;
     const int inset = Inset(y);
     return x >= kMouseLeft + inset && x <= kMouseRight - inset;
 }
@@ -61,12 +58,9 @@ bool OnMouseEdge(int x, int y) {
 }
 
 std::uint32_t MousePixel(int x, int y, const HeldInputs& held) {
-    if (OnMouseEdge(x, y) || y == kButtonLine)
-        return kPictureBlack;
-    if (y > kButtonLine)
-        return kPictureWhite;
-    if (x == kWheelLeft || x == kWheelRight)
-        return kPictureBlack;
+    if (OnMouseEdge(x, y) || y == kButtonLine) return kPictureBlack;
+    if (y > kButtonLine) return kPictureWhite;
+    if (x == kWheelLeft || x == kWheelRight) return kPictureBlack;
     const Input part = x < kWheelLeft ? kLeft : x > kWheelRight ? kRight : kMiddle;
     return held.held[part] ? kPictureHeld : kPictureWhite;
 }
@@ -95,16 +89,14 @@ PicturePtr DrawMousePicture(const HeldInputs& held, std::uint32_t surroundArgb) 
     p->argb.assign(static_cast<std::size_t>(kW * kH), surroundArgb);
     for (int y = kMouseTop; y <= kMouseBottom; ++y)
         for (int x = kMouseLeft; x <= kMouseRight; ++x)
-            if (InMouse(x, y))
-                p->argb[y * kW + x] = MousePixel(x, y, held);
+            if (InMouse(x, y)) p->argb[y * kW + x] = MousePixel(x, y, held);
     for (int box = 0; box < static_cast<int>(kBoxLeft.size()); ++box)
         DrawBox(*p, box, held.held[kBoxInput[box]]);
     return p;
 }
 
 PicturePtr DesignerPicture(int image) {
-    if (image < 1 || image > static_cast<int>(kStateRows.size()))
-        return nullptr;
+    if (image < 1 || image > static_cast<int>(kStateRows.size())) return nullptr;
     return DrawMousePicture(StateImageInputs(image), ArgbOf(clWhite));
 }
 

@@ -23,8 +23,7 @@ void OverlayWindow::OnStartupTick() {
 void OverlayWindow::FirstRunStep() {
     using namespace stored;
     const StoredKey key(app_.Svc().store, settingsKey());
-    if (key.Read(kFirstRunDone) == kOn)
-        return;
+    if (key.Read(kFirstRunDone) == kOn) return;
     if (!IsPresetName(exeBaseName)) {
         key.Write(kIdleOpacity, *kIdleOpacity.firstRun);
         key.Write(kPressedOpacity, *kPressedOpacity.firstRun);

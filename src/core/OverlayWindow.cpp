@@ -1,18 +1,19 @@
 #include "OverlayWindow.h"
 
+#include "AboutWindow.h"
 #include "Application.h"
 #include "ExeBaseName.h"
 #include "MousePicture.h"
-#include "StateImages.h"
 #include "SettingsWindow.h"
+#include "StateImages.h"
 #include "StoredSettings.h"
-#include "AboutWindow.h"
 
 namespace vp {
 
 namespace {
 
-constexpr const char* kIdleImageHint = "One Click - you can Move the Image. \r\nDouble Click - Quit";
+constexpr const char* kIdleImageHint =
+    "One Click - you can Move the Image. \r\nDouble Click - Quit";
 constexpr const char* kDefaultPictureFile = "img\\mouse-empty.png";
 
 }  // namespace
@@ -70,7 +71,9 @@ OverlayWindow::OverlayWindow(Application& app) : Form("overlayWindow"), app_(app
     trayIcon.Visible = true;
 }
 
-std::string OverlayWindow::settingsKey() const { return SettingsKeyOf(exeBaseName); }
+std::string OverlayWindow::settingsKey() const {
+    return SettingsKeyOf(exeBaseName);
+}
 
 void OverlayWindow::OnCreate() {
     Services& s = app_.Svc();
@@ -83,7 +86,8 @@ void OverlayWindow::OnCreate() {
 
     // Loaded from the last image down; a missing file ends creation at that image.
     for (int n = kStateImageCount; n >= 1; --n)
-        StateImage(n).Picture = s.pictures.LoadFromFile(PlatformPath(std::string(StateImageFile(n)), s.rules));
+        StateImage(n).Picture =
+            s.pictures.LoadFromFile(PlatformPath(std::string(StateImageFile(n)), s.rules));
     DefaultImage().Picture = s.pictures.LoadFromFile(PlatformPath(kDefaultPictureFile, s.rules));
 
     ValidateStoredSize();
@@ -98,8 +102,8 @@ void OverlayWindow::OnCreate() {
     }
 }
 
-// The stored size is taken when it is in range; otherwise the default picture's size is used, stored
-// and given to the idle image and the window at once.
+// The stored size is taken when it is in range; otherwise the default picture's size is used,
+// stored and given to the idle image and the window at once.
 void OverlayWindow::ValidateStoredSize() {
     const StoredKey key(app_.Svc().store, settingsKey());
     const std::int32_t width = key.Read(stored::kPictureWidth);
@@ -134,7 +138,8 @@ void OverlayWindow::RaiseImage(int n) {
 }
 
 void OverlayWindow::OnClickTick() {
-    for (int i = 0; i < kInputCount; ++i) held.held[static_cast<std::size_t>(i)] = IsHeld(kWatchedKeyNames[i]);
+    for (int i = 0; i < kInputCount; ++i)
+        held.held[static_cast<std::size_t>(i)] = IsHeld(kWatchedKeyNames[i]);
     const bool anyHeld = held.Any();
 
     constexpr std::size_t kButtonRows = 4;
@@ -187,20 +192,27 @@ void OverlayWindow::OnSizeTick() {
     }
 }
 
-
 void OverlayWindow::OnSettingsChosen() {
     app_.Settings().Show();
     Style = FormStyle::fsNormal;
 }
 
-void OverlayWindow::OnAboutChosen() { app_.About().Show(); }
+void OverlayWindow::OnAboutChosen() {
+    app_.About().Show();
+}
 
-void OverlayWindow::OnHomepageChosen() { app_.Svc().opener.Open(app_.Svc().homepageAddress); }
+void OverlayWindow::OnHomepageChosen() {
+    app_.Svc().opener.Open(app_.Svc().homepageAddress);
+}
 
 // Closing the main window ends the program; nothing is asked and nothing is saved.
-void OverlayWindow::OnQuitChosen() { app_.Terminate(); }
+void OverlayWindow::OnQuitChosen() {
+    app_.Terminate();
+}
 
-void OverlayWindow::OnIdleImageDoubleClick() { app_.Terminate(); }
+void OverlayWindow::OnIdleImageDoubleClick() {
+    app_.Terminate();
+}
 
 void OverlayWindow::OnIdleImagePress(MouseButton, ShiftState, int x, int y) {
     dragOriginX = x;
@@ -214,7 +226,6 @@ void OverlayWindow::OnIdleImageMove(ShiftState shift, int x, int y) {
     Top = Top + y - dragOriginY;
 }
 
-
 // Names a key held together with a watched button or modifier: a special key by its short caption,
 // otherwise the highest character code whose key is held.
 void OverlayWindow::OnCaptionTick() {
@@ -222,7 +233,8 @@ void OverlayWindow::OnCaptionTick() {
         keyCaption.Caption.clear();
         return;
     }
-    for (std::size_t k = 0; k < kCaptionKeys.size(); ++k) captionKeysHeld[k] = IsHeld(kCaptionKeys[k].keyName);
+    for (std::size_t k = 0; k < kCaptionKeys.size(); ++k)
+        captionKeysHeld[k] = IsHeld(kCaptionKeys[k].keyName);
 
     const CaptionKey* first = nullptr;
     for (std::size_t k = 0; k < kCaptionKeys.size() && !first; ++k)

@@ -32,7 +32,9 @@ public:
 
     // The state pictures 1..36 (1 is the idle one), stacked over each other.
     Image& StateImage(int n) { return *stateImages_.at(static_cast<std::size_t>(n - 1)); }
-    const Image& StateImage(int n) const { return *stateImages_.at(static_cast<std::size_t>(n - 1)); }
+    const Image& StateImage(int n) const {
+        return *stateImages_.at(static_cast<std::size_t>(n - 1));
+    }
     Image& IdleImage() { return StateImage(1); }
     // The picture shown until start-up is done; its natural size is the fallback picture size.
     Image& DefaultImage() { return defaultImage_; }
@@ -59,7 +61,8 @@ public:
     MenuItem quitItem{"quitItem", "Quit"};
     TrayIcon trayIcon;
 
-    // The running executable, and its file name without folder and suffix, which names the settings.
+    // The running executable, and its file name without folder and suffix, which names the
+    // settings.
     std::string exePath;
     std::string exeBaseName;
     // The size of the state pictures in use.

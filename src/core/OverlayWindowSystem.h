@@ -16,7 +16,7 @@ struct WindowHandle {
 
 // What the overlay needs from the window system that a toolkit does not offer.
 class IOverlayWindowSystem {
-  public:
+public:
     virtual ~IOverlayWindowSystem() = default;
 
     // Keeps the window out of the way: window managers neither decorate, focus nor list it in task

@@ -8,7 +8,8 @@ namespace vp {
 // A bevelled container for other controls.
 class Panel : public Control {
 public:
-    Panel(std::string name, std::string caption) : Control(std::move(name)), Caption(std::move(caption)) {}
+    Panel(std::string name, std::string caption)
+        : Control(std::move(name)), Caption(std::move(caption)) {}
 
     std::string Caption;
     TColor Color = clBtnFace;

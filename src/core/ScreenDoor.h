@@ -18,7 +18,8 @@ public:
     static constexpr int KeptPerBlock(std::uint8_t alpha) { return (alpha * 64 + 127) / 255; }
 
     static constexpr bool Keeps(int x, int y, std::uint8_t alpha) {
-        return kOrder[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] < KeptPerBlock(alpha);
+        return kOrder[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] <
+               KeptPerBlock(alpha);
     }
 
 private:

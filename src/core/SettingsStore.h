@@ -11,7 +11,7 @@ namespace vp {
 // the same key. Keys are independent of each other, the product's key and those below it too.
 // Nothing is kept between calls: every read sees the last write.
 class ISettingsStore {
-  public:
+public:
     static constexpr std::int32_t kFailure = 99999;
 
     virtual ~ISettingsStore() = default;

@@ -82,8 +82,7 @@ void SettingsWindow::Place(Control& control, Control* container, int left, int t
 
 Control* SettingsWindow::ContainerOf(const Control& control) const {
     for (const Placement& p : controls_)
-        if (p.control == &control)
-            return p.container;
+        if (p.control == &control) return p.container;
     return nullptr;
 }
 
@@ -99,8 +98,7 @@ void SettingsWindow::FillFromStore() {
     hideUntilClickCheck.SetChecked(Key().Read(kHideUntilClick) == kOn);
     followCheck.SetChecked(Key().Read(kFollowPointer) == kOn);
     const std::int32_t follow = Key().Read(kFollowPointer);
-    if (follow != kOn && follow != kOff)
-        followCheck.SetChecked(true);
+    if (follow != kOn && follow != kOff) followCheck.SetChecked(true);
     PreviewOpacity();
     idleOpacityBar.SetPosition(Key().Read(kIdleOpacity));
     idleOpacityEdit.Text = std::to_string(Key().Read(kIdleOpacity));

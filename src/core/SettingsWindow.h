@@ -19,7 +19,7 @@ class Application;
 
 // The Settings window. Every change is stored at once; the overlay's timers pick it up.
 class SettingsWindow : public Form {
-  public:
+public:
     explicit SettingsWindow(Application& app);
 
     // Where a control sits: in a group box, in the panel, or on the window itself (container null).
@@ -82,7 +82,7 @@ class SettingsWindow : public Form {
     void OnHideUntilClickCheckChange();
     void OnWindowClose();
 
-  private:
+private:
     static constexpr Range SetRange(const StoredValue& value) { return value.setButton->range; }
 
     void Place(Control& control, Control* container, int left, int top, int width, int height);

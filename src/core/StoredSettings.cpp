@@ -13,8 +13,7 @@ std::string SettingsKeyOf(std::string_view exeBaseName) {
 
 bool stored::IsPresetName(std::string_view exeBaseName) {
     for (const Preset& preset : kPresets)
-        if (exeBaseName == preset.name)
-            return true;
+        if (exeBaseName == preset.name) return true;
     return false;
 }
 

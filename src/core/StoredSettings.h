@@ -99,7 +99,7 @@ bool IsPresetName(std::string_view exeBaseName);
 
 // One key of the store, read and written by table entry in the spelling of one writer.
 class StoredKey {
-  public:
+public:
     enum class Writer { kProgram, kSettingsWindow };
 
     StoredKey(ISettingsStore& store, std::string path, Writer writer = Writer::kProgram);
@@ -109,7 +109,7 @@ class StoredKey {
     // Raises std::runtime_error when the value cannot be stored.
     void Write(const StoredValue& value, std::int32_t number) const;
 
-  private:
+private:
     std::string NameOf(const StoredValue& value) const;
 
     ISettingsStore& store_;

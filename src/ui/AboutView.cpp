@@ -8,11 +8,10 @@
 
 namespace vp::ui {
 
-
 AboutView::AboutView(Application& app) : app_(app), form_(app.About()) {
     setWindowTitle(QString::fromStdString(form_.Caption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(form_.Width, form_.Height);
 
     title_ = new QLabel(FromCp1252(form_.titleLabel.Caption), this);
@@ -22,7 +21,8 @@ AboutView::AboutView(Application& app) : app_(app), form_(app.About()) {
 
     panel_ = new QFrame(this);
     panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel_->setGeometry(form_.creditsPanel.Left, form_.creditsPanel.Top, form_.creditsPanel.Width, form_.creditsPanel.Height);
+    panel_->setGeometry(form_.creditsPanel.Left, form_.creditsPanel.Top, form_.creditsPanel.Width,
+                        form_.creditsPanel.Height);
 
     credits_ = new QLabel(FromCp1252(form_.creditsLabel.Caption), panel_);
     credits_->move(form_.creditsLabel.Left, form_.creditsLabel.Top);

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "core/Application.h"
 #include "core/AboutWindow.h"
+#include "core/Application.h"
 
 namespace vp::ui {
 

@@ -15,8 +15,7 @@ std::vector<FormRenderer::Drawn> FormRenderer::Describe(const Form& form) const 
     d.reserve(form.Stack().size());
     for (const Control* c : form.Stack()) {
         Drawn e{c, c->Visible, c->Left, c->Top, c->Width, c->Height, nullptr, {}, 0};
-        if (auto* image = dynamic_cast<const vp::Image*>(c))
-            e.picture = image->Picture.get();
+        if (auto* image = dynamic_cast<const vp::Image*>(c)) e.picture = image->Picture.get();
         if (auto* label = dynamic_cast<const Label*>(c)) {
             e.caption = label->Caption;
             e.look = (std::uint64_t(label->Color) << 32) ^ label->Font.Color ^
@@ -53,8 +52,7 @@ bool FormRenderer::Render(const Form& form, QSize size, qreal scale) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     for (const Control* c : form.Stack()) {
-        if (!c->Visible)
-            continue;
+        if (!c->Visible) continue;
         if (auto* image = dynamic_cast<const vp::Image*>(c)) {
             if (!image->Picture || image->Picture->width <= 0 || image->Width <= 0 ||
                 image->Height <= 0)
@@ -77,8 +75,7 @@ bool FormRenderer::Render(const Form& form, QSize size, qreal scale) {
             const QFontMetrics metrics(font);
             const QRect box(label->Left, label->Top, metrics.horizontalAdvance(text),
                             metrics.height());
-            if (label->Color != clNone)
-                p.fillRect(box, QColorOf(label->Color));
+            if (label->Color != clNone) p.fillRect(box, QColorOf(label->Color));
             p.setFont(font);
             p.setPen(QColorOf(label->Font.Color));
             p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);

@@ -11,7 +11,7 @@ namespace vp::ui {
 // Draws a form's visible pictures and labels, back to front, on its own colour; remembers what it
 // drew so that an unchanged form is not drawn again.
 class FormRenderer {
-  public:
+public:
     // Draws the form's `size` (in its own units) at `scale` device pixels a unit, so that a
     // scaled screen gets every device pixel drawn rather than blown up. Returns true when the
     // picture changed since the last call.
@@ -20,7 +20,7 @@ class FormRenderer {
     // The image's size for a form of `size` units at `scale`.
     static QSize DeviceSize(QSize size, qreal scale);
 
-  private:
+private:
     struct Drawn {
         const void* control;
         bool visible;

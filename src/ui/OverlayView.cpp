@@ -30,10 +30,8 @@ ShiftState ShiftOf(const QMouseEvent& e) {
 }
 
 MouseButton ButtonOf(const QMouseEvent& e) {
-    if (e.button() == Qt::RightButton)
-        return MouseButton::mbRight;
-    if (e.button() == Qt::MiddleButton)
-        return MouseButton::mbMiddle;
+    if (e.button() == Qt::RightButton) return MouseButton::mbRight;
+    if (e.button() == Qt::MiddleButton) return MouseButton::mbMiddle;
     return MouseButton::mbLeft;
 }
 
@@ -80,8 +78,7 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
 }
 
 void OverlayView::OnOpacityNews() {
-    if (!windowSystem_.TakeOpacityNews())
-        return;
+    if (!windowSystem_.TakeOpacityNews()) return;
     applied_.opacityShows = windowSystem_.OpacityShows();
     Sync();
 }
@@ -101,8 +98,7 @@ void OverlayView::Sync() {
     if (form_.Visible != applied_.visible) {
         applied_.visible = form_.Visible;
         // Window managers read the window's type and states when they take it on, at each map.
-        if (form_.Visible)
-            windowSystem_.KeepOutOfTheWay(Handle());
+        if (form_.Visible) windowSystem_.KeepOutOfTheWay(Handle());
         setVisible(form_.Visible);
         changed = true;
     }
@@ -153,12 +149,10 @@ void OverlayView::Sync() {
         Reshape();
         changed = true;
     }
-    if (drawn)
-        update();
+    if (drawn) update();
     // Qt queues property changes such as the opacity on its X connection and sends them only when
     // something else stirs the connection: a quiet tick must not leave them waiting.
-    if (changed)
-        windowSystem_.Flush(Handle());
+    if (changed) windowSystem_.Flush(Handle());
     const HeldInputs& held = form_.held;
     layersWhileHeld_[static_cast<std::size_t>(
         ButtonBits(held[kLeft], held[kMiddle], held[kRight]))] = CurrentLayers();
@@ -224,8 +218,7 @@ OverlayView::Layers OverlayView::CurrentLayers() const {
 const Control* OverlayView::ControlAt(const Layers& layers, QPoint p) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const Control* c = it->control;
-        if (it->visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p))
-            return c;
+        if (it->visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p)) return c;
     }
     return nullptr;
 }
@@ -238,8 +231,7 @@ QPoint OverlayView::InIdleImage(QPointF global) {
     // other device pixel at a scale of 2: the window system has the exact one.
     int x = 0;
     int y = 0;
-    if (Scale() != 1.0 && app_.Svc().input.CursorPos(x, y))
-        g = QPointF(x, y);
+    if (Scale() != 1.0 && app_.Svc().input.CursorPos(x, y)) g = QPointF(x, y);
     const Image& image = form_.IdleImage();
     return (g - QPointF(form_.Left + image.Left * Scale(), form_.Top + image.Top * Scale()))
         .toPoint();
@@ -250,8 +242,7 @@ void OverlayView::mousePressEvent(QMouseEvent* e) {
     const Layers& before =
         layersWhileHeld_[static_cast<std::size_t>(ButtonBits(e->buttons() & ~e->button()))];
     captured_ = ControlAt(before.empty() ? CurrentLayers() : before, e->position().toPoint());
-    if (captured_ != &form_.IdleImage())
-        return;
+    if (captured_ != &form_.IdleImage()) return;
     const ShiftState shift = ShiftOf(*e);
     const MouseButton button = ButtonOf(*e);
     app_.Dispatch([&] {
@@ -261,8 +252,7 @@ void OverlayView::mousePressEvent(QMouseEvent* e) {
 }
 
 void OverlayView::mouseMoveEvent(QMouseEvent* e) {
-    if (captured_ != &form_.IdleImage())
-        return;
+    if (captured_ != &form_.IdleImage()) return;
     const ShiftState shift = ShiftOf(*e);
     app_.Dispatch([&] {
         const QPoint p = InIdleImage(e->globalPosition());
@@ -271,15 +261,13 @@ void OverlayView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void OverlayView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->buttons() == Qt::NoButton)
-        captured_ = nullptr;
+    if (e->buttons() == Qt::NoButton) captured_ = nullptr;
 }
 
 // Qt delivers the second press of a double-click as this event alone.
 void OverlayView::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
-    if (captured_ != &form_.IdleImage() || e->button() != Qt::LeftButton)
-        return;
+    if (captured_ != &form_.IdleImage() || e->button() != Qt::LeftButton) return;
     app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
 }
 

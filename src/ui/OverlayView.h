@@ -17,14 +17,14 @@ namespace vp::ui {
 // system; its sizes are in the toolkit's scaled units, so the picture keeps its size on the screen
 // at any scale factor.
 class OverlayView : public QWidget {
-  public:
+public:
     // The window system service must outlive the view.
     OverlayView(Application& app, IOverlayWindowSystem& windowSystem);
 
     // Brings the real window in line with the model, touching only what changed.
     void Sync();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -33,7 +33,7 @@ class OverlayView : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-  private:
+private:
     // The real window, created if it does not exist yet.
     WindowHandle Handle();
     // The window's shape: the key colour cut out and, where nothing blends the window's opacity,

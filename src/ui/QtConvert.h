@@ -12,7 +12,9 @@
 namespace vp::ui {
 
 // A Windows colour value (red in the low byte) as a Qt colour.
-inline QColor QColorOf(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+inline QColor QColorOf(TColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 // The model's font; `hardEdges` turns off antialiasing so that drawn text adds no blended pixels.
 QFont QFontOf(const TFont& font, bool hardEdges = false);

@@ -16,8 +16,8 @@ namespace vp::ui {
 PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     const QString file = QString::fromStdString(path);
     const auto fail = [&](PictureProblem problem, const QString& detail = {}) {
-        throw std::runtime_error(
-            PictureErrorText(path, QDir::currentPath().toStdString(), problem, detail.toStdString()));
+        throw std::runtime_error(PictureErrorText(path, QDir::currentPath().toStdString(), problem,
+                                                  detail.toStdString()));
     };
     const QFileInfo info(file);
     if (!info.exists()) fail(PictureProblem::kMissing);
@@ -27,7 +27,8 @@ PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     QImageReader reader(file);
     const QSize size = reader.size();
     if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
-        fail(PictureProblem::kTooBig, QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+        fail(PictureProblem::kTooBig,
+             QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
     QImage image = reader.read();
     if (image.isNull()) fail(PictureProblem::kDamaged, reader.errorString());
     image = image.convertToFormat(QImage::Format_ARGB32);
@@ -37,14 +38,15 @@ PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     picture->argb.resize(static_cast<std::size_t>(image.width()) * image.height());
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::copy(row, row + image.width(), picture->argb.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
+        std::copy(row, row + image.width(),
+                  picture->argb.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
     }
     return picture;
 }
 
 bool QtErrorBox::Show(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return box.exec() == QMessageBox::Ok;

@@ -21,7 +21,9 @@ namespace vp::ui {
 
 namespace {
 
-QString FromModel(const std::string& text) { return FromCp1252(text); }
+QString FromModel(const std::string& text) {
+    return FromCp1252(text);
+}
 
 // The model keeps single-byte Windows-1252 text; what the code page cannot hold becomes '?'.
 std::string ToModel(const QString& text) {
@@ -29,7 +31,8 @@ std::string ToModel(const QString& text) {
         QHash<char16_t, char> h;
         for (int b = 255; b >= 1; --b) {
             const QString c = FromCp1252(std::string(1, static_cast<char>(b)));
-            if (c.size() == 1 && c[0] != QChar(0xFFFD)) h.insert(c[0].unicode(), static_cast<char>(b));
+            if (c.size() == 1 && c[0] != QChar(0xFFFD))
+                h.insert(c[0].unicode(), static_cast<char>(b));
         }
         return h;
     }();
@@ -81,7 +84,8 @@ SettingsView::SettingsView(Application& app) : app_(app), form_(app.Settings()) 
     setObjectName(QString::fromStdString(form_.Name()));
     setFont(WindowFont());
     setWindowFlags(Qt::Window |
-                   (form_.Style == FormStyle::fsSystemStayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
+                   (form_.Style == FormStyle::fsSystemStayOnTop ? Qt::WindowStaysOnTopHint
+                                                                : Qt::WindowFlags()));
     onTop_ = form_.Style == FormStyle::fsSystemStayOnTop;
     Build();
     SyncControls();
@@ -127,8 +131,9 @@ void SettingsView::Build() {
             w->setPageStep(m->PageSize);
             w->setValue(m->Position());
             w->setFocusPolicy(Qt::StrongFocus);
-            // QScrollBar starts with inverted controls, which on a horizontal bar makes Left step up and
-            // Right step down. (The wheel, which they also turn round, does nothing at page step 0.)
+            // QScrollBar starts with inverted controls, which on a horizontal bar makes Left step
+            // up and Right step down. (The wheel, which they also turn round, does nothing at page
+            // step 0.)
             w->setInvertedControls(false);
             bars_.push_back({m, w, {}});
             // Every position the bar reports, each step of a drag included, goes to the model.
@@ -149,8 +154,9 @@ void SettingsView::Build() {
         } else if (auto* m = dynamic_cast<CheckBox*>(p.control)) {
             auto* w = new QCheckBox(holder);
             checks_.push_back({m, w, {}});
-            connect(w, &QCheckBox::clicked, this,
-                    [this, m](bool checked) { app_.Dispatch([m, checked] { m->SetChecked(checked); }); });
+            connect(w, &QCheckBox::clicked, this, [this, m](bool checked) {
+                app_.Dispatch([m, checked] { m->SetChecked(checked); });
+            });
             widget = w;
         } else {
             continue;
@@ -166,7 +172,6 @@ void SettingsView::CopyEditTexts() {
         e.model->Text = e.text;
     }
 }
-
 
 void SettingsView::Sync() {
     SyncControls();
@@ -252,7 +257,8 @@ void SettingsView::MoveToScreenCentre() {
     const QRect area = screen->geometry();
     // Before the first mapping the frame is unknown and this centres the client area.
     const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
 }
 
 void SettingsView::showEvent(QShowEvent* event) {
@@ -266,7 +272,8 @@ void SettingsView::showEvent(QShowEvent* event) {
 // know the frame or even the place yet: once the window is first exposed, centre it again with
 // its frame.
 bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         MoveToScreenCentre();
     }

@@ -11,8 +11,8 @@ namespace {
 
 QIcon IconOf(const PicturePtr& picture) {
     if (!picture) return {};
-    const QImage image(reinterpret_cast<const uchar*>(picture->argb.data()), picture->width, picture->height,
-                       picture->width * 4, QImage::Format_ARGB32);
+    const QImage image(reinterpret_cast<const uchar*>(picture->argb.data()), picture->width,
+                       picture->height, picture->width * 4, QImage::Format_ARGB32);
     return QIcon(QPixmap::fromImage(image.copy()));
 }
 
@@ -20,11 +20,13 @@ QIcon IconOf(const PicturePtr& picture) {
 
 TrayView::TrayView(Application& app) : app_(app) {
     OverlayWindow& form = app.Overlay();
-    for (MenuItem* item : {&form.settingsItem, &form.aboutItem, &form.homepageItem, &form.quitItem}) {
+    for (MenuItem* item :
+         {&form.settingsItem, &form.aboutItem, &form.homepageItem, &form.quitItem}) {
         QAction* action = menu_.addAction(QString::fromStdString(item->Caption));
         action->setVisible(item->Visible);
         action->setEnabled(item->Enabled);
-        QObject::connect(action, &QAction::triggered, [this, item] { app_.Dispatch([item] { item->Click(); }); });
+        QObject::connect(action, &QAction::triggered,
+                         [this, item] { app_.Dispatch([item] { item->Click(); }); });
     }
     icon_.setIcon(IconOf(form.trayIcon.Icon));
     icon_.setToolTip(QString::fromStdString(form.trayIcon.Hint));

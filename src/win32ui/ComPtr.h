@@ -5,11 +5,10 @@ namespace vp::win32ui {
 // Holds one COM reference and releases it.
 template <class T>
 class ComPtr {
-  public:
+public:
     ComPtr() = default;
     ~ComPtr() {
-        if (p_)
-            p_->Release();
+        if (p_) p_->Release();
     }
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
@@ -19,7 +18,7 @@ class ComPtr {
     // For the out-parameter of a creating call.
     T** Out() { return &p_; }
 
-  private:
+private:
     T* p_ = nullptr;
 };
 

@@ -10,8 +10,7 @@
 namespace vp::win32ui {
 
 COLORREF ColorRefOf(TColor color) {
-    if (color & 0x80000000u)
-        return ::GetSysColor(static_cast<int>(color & 0xFFu));
+    if (color & 0x80000000u) return ::GetSysColor(static_cast<int>(color & 0xFFu));
     return static_cast<COLORREF>(color & 0xFFFFFFu);
 }
 
@@ -38,8 +37,7 @@ FormBitmap::~FormBitmap() {
         ::SelectObject(dc_, oldBitmap_);
         ::DeleteDC(dc_);
     }
-    if (bitmap_)
-        ::DeleteObject(bitmap_);
+    if (bitmap_) ::DeleteObject(bitmap_);
 }
 
 std::vector<FormBitmap::Drawn> FormBitmap::Describe(const Form& form) const {
@@ -47,8 +45,7 @@ std::vector<FormBitmap::Drawn> FormBitmap::Describe(const Form& form) const {
     d.reserve(form.Stack().size());
     for (const Control* c : form.Stack()) {
         Drawn e{c, c->Visible, c->Left, c->Top, c->Width, c->Height, nullptr, {}, {}};
-        if (auto* image = dynamic_cast<const vp::Image*>(c))
-            e.picture = image->Picture.get();
+        if (auto* image = dynamic_cast<const vp::Image*>(c)) e.picture = image->Picture.get();
         if (auto* label = dynamic_cast<const Label*>(c)) {
             e.caption = label->Caption;
             const TFont& f = label->Font;
@@ -62,8 +59,7 @@ std::vector<FormBitmap::Drawn> FormBitmap::Describe(const Form& form) const {
 }
 
 void FormBitmap::Allocate(int width, int height) {
-    if (!dc_)
-        dc_ = ::CreateCompatibleDC(nullptr);
+    if (!dc_) dc_ = ::CreateCompatibleDC(nullptr);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -73,13 +69,10 @@ void FormBitmap::Allocate(int width, int height) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
-        throw std::runtime_error("Out of memory for the window picture");
+    if (!bitmap) throw std::runtime_error("Out of memory for the window picture");
     HGDIOBJ previous = ::SelectObject(dc_, bitmap);
-    if (!oldBitmap_)
-        oldBitmap_ = previous;
-    if (bitmap_)
-        ::DeleteObject(bitmap_);
+    if (!oldBitmap_) oldBitmap_ = previous;
+    if (bitmap_) ::DeleteObject(bitmap_);
     bitmap_ = bitmap;
     bits_ = static_cast<std::uint32_t*>(bits);
     width_ = width;
@@ -92,14 +85,12 @@ bool FormBitmap::Render(const Form& form, int width, int height) {
         return false;
     drawn_ = std::move(now);
     color_ = form.Color;
-    if (!bits_ || width != width_ || height != height_)
-        Allocate(width, height);
+    if (!bits_ || width != width_ || height != height_) Allocate(width, height);
 
     std::fill(bits_, bits_ + static_cast<std::size_t>(width_) * height_,
               PixelOf(ColorRefOf(form.Color)));
     for (const Control* c : form.Stack()) {
-        if (!c->Visible)
-            continue;
+        if (!c->Visible) continue;
         if (auto* image = dynamic_cast<const vp::Image*>(c)) {
             DrawPicture(*image);
         } else if (auto* label = dynamic_cast<const Label*>(c)) {
@@ -127,8 +118,7 @@ bool FormBitmap::Render(const Form& form, int width, int height) {
 
 // Nearest neighbour, so that key-colour pixels stay exactly the key colour when stretched.
 void FormBitmap::DrawPicture(const vp::Image& image) {
-    if (!image.Picture || image.Picture->width <= 0 || image.Picture->height <= 0)
-        return;
+    if (!image.Picture || image.Picture->width <= 0 || image.Picture->height <= 0) return;
     const Picture& pic = *image.Picture;
     const int w = image.Stretch ? image.Width : std::min(image.Width, pic.width);
     const int h = image.Stretch ? image.Height : std::min(image.Height, pic.height);

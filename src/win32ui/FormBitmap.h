@@ -14,7 +14,7 @@ namespace vp::win32ui {
 // Draws a form's visible pictures and labels, back to front, on its own colour into a 32-bit
 // bitmap; remembers what it drew so that an unchanged form is not drawn again.
 class FormBitmap {
-  public:
+public:
     FormBitmap() = default;
     ~FormBitmap();
     FormBitmap(const FormBitmap&) = delete;
@@ -31,7 +31,7 @@ class FormBitmap {
     // The colour of a pixel as a Windows colour value (red in the low byte), for tests and checks.
     std::uint32_t PixelAt(int x, int y) const;
 
-  private:
+private:
     struct Drawn {
         const void* control;
         bool visible;

@@ -16,8 +16,7 @@ GdiFont::GdiFont(const TFont& font, DWORD quality) {
 }
 
 GdiFont::~GdiFont() {
-    if (font_)
-        ::DeleteObject(font_);
+    if (font_) ::DeleteObject(font_);
 }
 
 HFONT DialogFont() {

@@ -8,14 +8,14 @@ namespace vp::win32ui {
 
 // A GDI font made from a model font, deleted with the object.
 class GdiFont {
-  public:
+public:
     GdiFont(const TFont& font, DWORD quality);
     ~GdiFont();
     GdiFont(const GdiFont&) = delete;
     GdiFont& operator=(const GdiFont&) = delete;
     HFONT Handle() const { return font_; }
 
-  private:
+private:
     HFONT font_;
 };
 

@@ -7,7 +7,7 @@ namespace vp::win32ui {
 // A window of a class of our own whose messages reach a member function. The object must outlive
 // its window; the destructor destroys the window.
 class NativeWindow {
-  public:
+public:
     NativeWindow() = default;
     virtual ~NativeWindow();
     NativeWindow(const NativeWindow&) = delete;
@@ -15,14 +15,14 @@ class NativeWindow {
 
     HWND Handle() const { return hwnd_; }
 
-  protected:
+protected:
     // Registers the class on first use and creates the window; raises std::runtime_error on
     // failure.
     void Create(const char* className, UINT classStyle, DWORD exStyle, DWORD style,
                 const char* title, int x, int y, int width, int height, HWND parent = nullptr);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  private:
+private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND hwnd_ = nullptr;
 };

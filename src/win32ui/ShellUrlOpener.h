@@ -8,12 +8,12 @@ namespace vp::win32ui {
 
 // Opens web addresses through the shell's "open" verb; the result is not looked at.
 class ShellUrlOpener final : public IUrlOpener {
-  public:
+public:
     // The window the shell may use as the owner of anything it shows.
     void SetOwner(HWND owner) { owner_ = owner; }
     void Open(const std::string& address) override;
 
-  private:
+private:
     HWND owner_ = nullptr;
 };
 

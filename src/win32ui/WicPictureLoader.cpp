@@ -36,16 +36,14 @@ PicturePtr WicPictureLoader::LoadFromFile(const std::string& path) {
                                                   WICDecodeMetadataCacheOnDemand, decoder.Out())))
         return fail();
     ComPtr<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.Out())))
-        return fail();
+    if (FAILED(decoder->GetFrame(0, frame.Out()))) return fail();
     // Straight (not premultiplied) alpha, blue in the low byte: 0xAARRGGBB as a 32-bit number.
     ComPtr<IWICBitmapSource> converted;
     if (FAILED(
             ::WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.Get(), converted.Out())))
         return fail();
     UINT width = 0, height = 0;
-    if (FAILED(converted->GetSize(&width, &height)) || width == 0 || height == 0)
-        return fail();
+    if (FAILED(converted->GetSize(&width, &height)) || width == 0 || height == 0) return fail();
     auto picture = std::make_shared<Picture>();
     picture->width = static_cast<int>(width);
     picture->height = static_cast<int>(height);

@@ -31,8 +31,7 @@ Win32AboutView::Win32AboutView(Application& app) : app_(app), form_(app.About())
 }
 
 void Win32AboutView::Sync() {
-    if (form_.Visible == visible_)
-        return;
+    if (form_.Visible == visible_) return;
     visible_ = form_.Visible;
     if (visible_ && !shownBefore_) {
         shownBefore_ = true;

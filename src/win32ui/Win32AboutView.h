@@ -9,14 +9,14 @@ namespace vp::win32ui {
 // The About window: a fixed dialog frame, always on top, with the title, the raised panel and the
 // credits painted as designed. Its close button hides it.
 class Win32AboutView : public NativeWindow {
-  public:
+public:
     explicit Win32AboutView(Application& app);
     void Sync();
 
-  protected:
+protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  private:
+private:
     void Paint(HDC dc);
 
     Application& app_;

@@ -6,7 +6,7 @@ namespace vp::win32ui {
 
 // The application's error box: the error icon, OK and Cancel, above every window.
 class Win32ErrorBox final : public IErrorBox {
-  public:
+public:
     bool Show(const std::string& title, const std::string& text) override;
 };
 

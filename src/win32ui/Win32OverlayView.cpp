@@ -57,8 +57,7 @@ Win32OverlayView::Win32OverlayView(Application& app, IOverlayWindowSystem& syste
 }
 
 Win32OverlayView::~Win32OverlayView() {
-    if (tooltip_)
-        ::DestroyWindow(tooltip_);
+    if (tooltip_) ::DestroyWindow(tooltip_);
 }
 
 void Win32OverlayView::Sync() {
@@ -101,21 +100,17 @@ void Win32OverlayView::Sync() {
     }
     if (form_.Visible != applied_.visible) {
         applied_.visible = form_.Visible;
-        if (form_.Visible)
-            system_.KeepOutOfTheWay(Window());
+        if (form_.Visible) system_.KeepOutOfTheWay(Window());
         ::ShowWindow(hwnd, form_.Visible ? SW_SHOWNOACTIVATE : SW_HIDE);
         changed = true;
     }
-    if (changed)
-        system_.Flush(Window());
+    if (changed) system_.Flush(Window());
     SyncHint();
-    if (!form_.held.AnyMouseButton())
-        beforePress_ = CurrentLayers();
+    if (!form_.held.AnyMouseButton()) beforePress_ = CurrentLayers();
 }
 
 void Win32OverlayView::SyncHint() {
-    if (!tooltip_)
-        return;
+    if (!tooltip_) return;
     const Image& idle = form_.IdleImage();
     const RECT r{idle.Left, idle.Top, idle.Left + idle.Width, idle.Top + idle.Height};
     if (!::EqualRect(&r, &applied_.hintRect)) {
@@ -157,11 +152,9 @@ POINT Win32OverlayView::InIdleImage(LPARAM at) const {
 void Win32OverlayView::OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, bool doubleClick) {
     if (!captured_) {
         captured_ = ControlAt(beforePress_, POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
-        if (captured_)
-            ::SetCapture(Handle());
+        if (captured_) ::SetCapture(Handle());
     }
-    if (captured_ != &form_.IdleImage())
-        return;
+    if (captured_ != &form_.IdleImage()) return;
     const POINT p = InIdleImage(at);
     const ShiftState shift = ShiftOf(keys);
     app_.Dispatch([&] { form_.OnIdleImagePress(button, shift, p.x, p.y); });
@@ -180,19 +173,16 @@ void Win32OverlayView::OnMouseMove(WPARAM keys, LPARAM at) {
             ::SendMessageA(tooltip_, TTM_ACTIVATE, active, 0);
         }
     }
-    if (captured_ != &form_.IdleImage())
-        return;
+    if (captured_ != &form_.IdleImage()) return;
     const POINT p = InIdleImage(at);
     const ShiftState shift = ShiftOf(keys);
     app_.Dispatch([&] { form_.OnIdleImageMove(shift, p.x, p.y); });
 }
 
 void Win32OverlayView::OnButtonUp(WPARAM keys) {
-    if (keys & kAnyButton)
-        return;
+    if (keys & kAnyButton) return;
     captured_ = nullptr;
-    if (::GetCapture() == Handle())
-        ::ReleaseCapture();
+    if (::GetCapture() == Handle()) ::ReleaseCapture();
 }
 
 LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

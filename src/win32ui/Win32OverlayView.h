@@ -16,17 +16,17 @@ namespace vp::win32ui {
 // click) showing the model's pictures. The key colour and the opacity both go through the layered
 // window's attributes, so key-colour pixels are invisible and let clicks through.
 class Win32OverlayView : public NativeWindow {
-  public:
+public:
     Win32OverlayView(Application& app, IOverlayWindowSystem& system);
     ~Win32OverlayView() override;
 
     // Brings the real window in line with the model, touching only what changed.
     void Sync();
 
-  protected:
+protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  private:
+private:
     struct Layer {
         const Control* control;
         bool visible;

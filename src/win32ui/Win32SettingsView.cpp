@@ -17,16 +17,11 @@ std::string TextOf(HWND hwnd) {
 }
 
 const std::string* CaptionOf(const Control* c) {
-    if (auto* m = dynamic_cast<const GroupBox*>(c))
-        return &m->Caption;
-    if (auto* m = dynamic_cast<const Label*>(c))
-        return &m->Caption;
-    if (auto* m = dynamic_cast<const Button*>(c))
-        return &m->Caption;
-    if (auto* m = dynamic_cast<const CheckBox*>(c))
-        return &m->Caption;
-    if (auto* m = dynamic_cast<const Edit*>(c))
-        return &m->Text;
+    if (auto* m = dynamic_cast<const GroupBox*>(c)) return &m->Caption;
+    if (auto* m = dynamic_cast<const Label*>(c)) return &m->Caption;
+    if (auto* m = dynamic_cast<const Button*>(c)) return &m->Caption;
+    if (auto* m = dynamic_cast<const CheckBox*>(c)) return &m->Caption;
+    if (auto* m = dynamic_cast<const Edit*>(c)) return &m->Text;
     return nullptr;
 }
 
@@ -42,8 +37,7 @@ Win32SettingsView::Win32SettingsView(Application& app) : app_(app), form_(app.Se
     HDC dc = ::GetDC(Handle());
     HGDIOBJ old = ::SelectObject(dc, DialogFont());
     TEXTMETRICA tm{};
-    if (::GetTextMetricsA(dc, &tm))
-        groupCaptionHeight_ = tm.tmHeight;
+    if (::GetTextMetricsA(dc, &tm)) groupCaptionHeight_ = tm.tmHeight;
     ::SelectObject(dc, old);
     ::ReleaseDC(Handle(), dc);
     Build();
@@ -105,8 +99,7 @@ void Win32SettingsView::Build() {
 }
 
 POINT Win32SettingsView::OriginOf(const Control* container) const {
-    if (!container)
-        return {0, 0};
+    if (!container) return {0, 0};
     const POINT outer = OriginOf(form_.ContainerOf(*container));
     if (dynamic_cast<const GroupBox*>(container))
         return {outer.x + container->Left + 2, outer.y + container->Top + groupCaptionHeight_};
@@ -136,10 +129,8 @@ void Win32SettingsView::Sync() {
     SyncControls();
     if (form_.Visible != visible_) {
         visible_ = form_.Visible;
-        if (visible_ && !shownBefore_ && form_.CenterOnFirstShow)
-            MoveToScreenCentre();
-        if (visible_)
-            shownBefore_ = true;
+        if (visible_ && !shownBefore_ && form_.CenterOnFirstShow) MoveToScreenCentre();
+        if (visible_) shownBefore_ = true;
         ::ShowWindow(Handle(), visible_ ? SW_SHOW : SW_HIDE);
     }
 }
@@ -169,8 +160,7 @@ void Win32SettingsView::SyncControls() {
         // Edit texts are compared with what the model last held, so typing is never undone.
         if (const std::string* text = CaptionOf(n.control); text && *text != n.text) {
             n.text = *text;
-            if (n.hwnd)
-                ::SetWindowTextA(n.hwnd, n.text.c_str());
+            if (n.hwnd) ::SetWindowTextA(n.hwnd, n.text.c_str());
         }
         if (auto* bar = dynamic_cast<ScrollBar*>(n.control); bar && bar->Position() != n.position) {
             n.position = bar->Position();
@@ -197,8 +187,7 @@ void Win32SettingsView::SyncControls() {
                 repaint = true;
         }
     }
-    if (repaint)
-        ::InvalidateRect(Handle(), nullptr, TRUE);
+    if (repaint) ::InvalidateRect(Handle(), nullptr, TRUE);
     syncing_ = false;
 }
 
@@ -212,8 +201,7 @@ void Win32SettingsView::CopyEditTexts() {
 
 void Win32SettingsView::OnCommand(int id, int code) {
     const int i = id - kFirstId;
-    if (syncing_ || i < 0 || i >= static_cast<int>(natives_.size()))
-        return;
+    if (syncing_ || i < 0 || i >= static_cast<int>(natives_.size())) return;
     Native& n = natives_[static_cast<std::size_t>(i)];
     if (n.kind == Kind::edit && code == EN_CHANGE) {
         // No handler of its own: the text only has to reach the model for the Set buttons.
@@ -234,8 +222,7 @@ void Win32SettingsView::OnCommand(int id, int code) {
 
 void Win32SettingsView::OnScroll(HWND hwnd, int request) {
     for (Native& n : natives_) {
-        if (n.hwnd != hwnd || n.kind != Kind::bar)
-            continue;
+        if (n.hwnd != hwnd || n.kind != Kind::bar) continue;
         auto* bar = static_cast<ScrollBar*>(n.control);
         SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
         ::GetScrollInfo(hwnd, SB_CTL, &info);
@@ -292,8 +279,7 @@ LRESULT Win32SettingsView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_HSCROLL:
-            if (lParam)
-                OnScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            if (lParam) OnScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;

@@ -15,17 +15,17 @@ namespace vp::win32ui {
 // does goes through the model's setters under the application's guard; what the model changes
 // comes back through Sync() without running a handler again.
 class Win32SettingsView : public NativeWindow {
-  public:
+public:
     explicit Win32SettingsView(Application& app);
 
     void Sync();
     // Keyboard navigation between the controls (Tab, Space); true when the message was used.
     bool PreTranslate(MSG& msg);
 
-  protected:
+protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  private:
+private:
     enum class Kind { group, panel, label, edit, bar, button, check };
     struct Native {
         Control* control;

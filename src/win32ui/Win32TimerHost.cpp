@@ -14,8 +14,7 @@ Win32TimerHost::~Win32TimerHost() {
 void Win32TimerHost::TimerChanged(Timer& timer) {
     const auto timers = app_.Timers();
     for (UINT_PTR i = 0; i < timers.size(); ++i) {
-        if (timers[i] != &timer)
-            continue;
+        if (timers[i] != &timer) continue;
         // Setting a running timer again restarts it with a full interval.
         if (timer.Enabled())
             ::SetTimer(Handle(), i + 1, static_cast<UINT>(timer.Interval()), nullptr);
@@ -27,8 +26,7 @@ void Win32TimerHost::TimerChanged(Timer& timer) {
 LRESULT Win32TimerHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER) {
         const auto timers = app_.Timers();
-        if (wParam >= 1 && wParam <= timers.size())
-            app_.Tick(*timers[wParam - 1]);
+        if (wParam >= 1 && wParam <= timers.size()) app_.Tick(*timers[wParam - 1]);
         return 0;
     }
     return NativeWindow::HandleMessage(message, wParam, lParam);

@@ -23,8 +23,7 @@ NOTIFYICONDATAA IconData(HWND hwnd) {
 }  // namespace
 
 HICON IconOf(const PicturePtr& picture) {
-    if (!picture || picture->width <= 0 || picture->height <= 0)
-        return nullptr;
+    if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
     header.bV5Width = picture->width;
@@ -41,8 +40,7 @@ HICON IconOf(const PicturePtr& picture) {
     HBITMAP color = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
                                        DIB_RGB_COLORS, &bits, nullptr, 0);
     ::ReleaseDC(nullptr, screen);
-    if (!color)
-        return nullptr;
+    if (!color) return nullptr;
     // 0xAARRGGBB is the 32-bit DIB's own layout.
     std::memcpy(bits, picture->argb.data(), picture->argb.size() * sizeof(std::uint32_t));
     // The mask only matters where the alpha channel is ignored: transparent where alpha is 0.
@@ -72,8 +70,7 @@ Win32TrayIcon::Win32TrayIcon(Application& app)
     menu_ = ::CreatePopupMenu();
     for (UINT i = 0; i < items_.size(); ++i) {
         const MenuItem& item = *items_[i];
-        if (!item.Visible)
-            continue;
+        if (!item.Visible) continue;
         ::AppendMenuA(menu_, MF_STRING | (item.Enabled ? 0 : MF_GRAYED), kFirstItemId + i,
                       item.Caption.c_str());
     }
@@ -81,16 +78,13 @@ Win32TrayIcon::Win32TrayIcon(Application& app)
 
 Win32TrayIcon::~Win32TrayIcon() {
     Remove();
-    if (menu_)
-        ::DestroyMenu(menu_);
-    if (icon_)
-        ::DestroyIcon(icon_);
+    if (menu_) ::DestroyMenu(menu_);
+    if (icon_) ::DestroyIcon(icon_);
 }
 
 void Win32TrayIcon::Sync() {
     const bool visible = app_.Overlay().trayIcon.Visible;
-    if (visible == shown_)
-        return;
+    if (visible == shown_) return;
     if (visible)
         Add();
     else
@@ -108,8 +102,7 @@ void Win32TrayIcon::Add() {
 }
 
 void Win32TrayIcon::Remove() {
-    if (!shown_)
-        return;
+    if (!shown_) return;
     NOTIFYICONDATAA data = IconData(Handle());
     ::Shell_NotifyIconA(NIM_DELETE, &data);
     shown_ = false;
@@ -131,8 +124,7 @@ void Win32TrayIcon::ShowMenu() {
 
 LRESULT Win32TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kCallback) {
-        if (LOWORD(lParam) == WM_RBUTTONUP)
-            ShowMenu();
+        if (LOWORD(lParam) == WM_RBUTTONUP) ShowMenu();
         return 0;
     }
     // A restarted shell has forgotten the icon.

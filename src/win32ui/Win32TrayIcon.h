@@ -12,16 +12,16 @@ namespace vp::win32ui {
 // The notification-area icon with its tooltip and the four-item popup menu, opened when the right
 // button is released over the icon.
 class Win32TrayIcon : public NativeWindow {
-  public:
+public:
     explicit Win32TrayIcon(Application& app);
     ~Win32TrayIcon() override;
 
     void Sync();
 
-  protected:
+protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  private:
+private:
     void Add();
     void Remove();
     void ShowMenu();

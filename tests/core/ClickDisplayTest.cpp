@@ -39,7 +39,8 @@ protected:
 
 TEST_F(ClickDisplay, AllSixtyFourCombinationsPutTheRightPictureOnTop) {
     for (int bits = 0; bits < 64; ++bits) {
-        const bool l = bits & 1, m = bits & 2, r = bits & 4, c = bits & 8, s = bits & 16, a = bits & 32;
+        const bool l = bits & 1, m = bits & 2, r = bits & 4, c = bits & 8, s = bits & 16,
+                   a = bits & 32;
         h.input.ReleaseAll();
         if (l) h.input.Hold({VK_LBUTTON});
         if (m) h.input.Hold({VK_MBUTTON});
@@ -72,7 +73,9 @@ TEST_F(ClickDisplay, AfterReleaseTheIdlePictureIsOnTopWithEarlierOnesStillBeneat
     EXPECT_FALSE(h.Overlay().StateImage(3).Visible);
     // Stacking: idle on top, then the combination picture, then the button picture.
     const auto& stack = h.Overlay().Stack();
-    auto pos = [&](int n) { return std::find(stack.begin(), stack.end(), &h.Overlay().StateImage(n)) - stack.begin(); };
+    auto pos = [&](int n) {
+        return std::find(stack.begin(), stack.end(), &h.Overlay().StateImage(n)) - stack.begin();
+    };
     EXPECT_GT(pos(1), pos(16));
     EXPECT_GT(pos(16), pos(2));
 }
@@ -91,8 +94,8 @@ struct OpacityCase {
 };
 
 TEST(ClickDisplayOpacity, OnlyTheLowEightBitsOfTheStoredValueReachTheWindow) {
-    for (auto c : {OpacityCase{256, 0}, OpacityCase{300, 44}, OpacityCase{-1, 255}, OpacityCase{255, 255},
-                   OpacityCase{0, 0}}) {
+    for (auto c : {OpacityCase{256, 0}, OpacityCase{300, 44}, OpacityCase{-1, 255},
+                   OpacityCase{255, 255}, OpacityCase{0, 0}}) {
         CoreHarness h;
         h.Start();
         h.clock.Advance(150);  // past start-up, whose fill would repair out-of-range values

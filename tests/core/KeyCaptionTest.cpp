@@ -30,11 +30,12 @@ TEST_F(KeyCaption, NamesTheKeyHeldWithAWatchedInput) {
         std::initializer_list<int> held;
         const char* caption;
     };
-    for (auto c : {Case{{VK_CONTROL, VK_TAB, VK_RETURN}, "Tab"}, Case{{VK_CONTROL, VK_LEFT, VK_F5}, "<-"},
-                   Case{{VK_CONTROL, 'A'}, "a"}, Case{{VK_CONTROL, 'A', '1'}, "a"},
-                   Case{{VK_CONTROL, VK_PRIOR}, "PgU"}, Case{{VK_CONTROL, VK_NEXT}, "Pdw"},
-                   Case{{VK_LBUTTON, VK_F5}, "F5"}, Case{{VK_CONTROL, VK_SCROLL}, "Srl"},
-                   Case{{VK_CONTROL, '7'}, "7"}, Case{{VK_CONTROL, 189}, "-"}}) {
+    for (auto c :
+         {Case{{VK_CONTROL, VK_TAB, VK_RETURN}, "Tab"}, Case{{VK_CONTROL, VK_LEFT, VK_F5}, "<-"},
+          Case{{VK_CONTROL, 'A'}, "a"}, Case{{VK_CONTROL, 'A', '1'}, "a"},
+          Case{{VK_CONTROL, VK_PRIOR}, "PgU"}, Case{{VK_CONTROL, VK_NEXT}, "Pdw"},
+          Case{{VK_LBUTTON, VK_F5}, "F5"}, Case{{VK_CONTROL, VK_SCROLL}, "Srl"},
+          Case{{VK_CONTROL, '7'}, "7"}, Case{{VK_CONTROL, 189}, "-"}}) {
         CaptionWith({});
         EXPECT_EQ(CaptionWith(c.held), c.caption);
     }
@@ -60,7 +61,8 @@ TEST_F(KeyCaption, AWatchedInputAloneKeepsAnEmptyCaptionButPlacesShowsAndRaisesT
     EXPECT_EQ(label.Top, h.Overlay().pictureHeight + 1);
     EXPECT_TRUE(label.Visible);
     const auto& stack = h.Overlay().Stack();
-    EXPECT_GT(std::find(stack.begin(), stack.end(), &label), std::find(stack.begin(), stack.end(), &h.Overlay().StateImage(4)));
+    EXPECT_GT(std::find(stack.begin(), stack.end(), &label),
+              std::find(stack.begin(), stack.end(), &h.Overlay().StateImage(4)));
 }
 
 TEST_F(KeyCaption, ACaptionLastsWhileAWatchedInputStaysHeld) {

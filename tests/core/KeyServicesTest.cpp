@@ -14,9 +14,10 @@ TEST(KeyServices, NamesResolveToTheLowestCodeIgnoringAsciiCase) {
         int code;
     };
     for (auto c : {Case{"shift", 16}, Case{"SHIFT", 16}, Case{"Ctrl", 17}, Case{"Alt", 18},
-                   Case{"Left Mouse Button", 1}, Case{"right mouse button", 2}, Case{"Middle Mouse Button", 4},
-                   Case{"BackSpace", 8}, Case{"Page up", 33}, Case{"a", 'A'}, Case{"Mouse Wheel Up", 134},
-                   Case{"Right Shift", 161}, Case{"No Such Key", -1}, Case{"", 0}, Case{"Ctrl ", -1}})
+                   Case{"Left Mouse Button", 1}, Case{"right mouse button", 2},
+                   Case{"Middle Mouse Button", 4}, Case{"BackSpace", 8}, Case{"Page up", 33},
+                   Case{"a", 'A'}, Case{"Mouse Wheel Up", 134}, Case{"Right Shift", 161},
+                   Case{"No Such Key", -1}, Case{"", 0}, Case{"Ctrl ", -1}})
         EXPECT_EQ(keys.KeyCodeOfName(c.name), c.code) << c.name;
 }
 

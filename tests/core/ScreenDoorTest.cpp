@@ -17,8 +17,8 @@ TEST(ScreenDoor, KeepsAShareOfEachBlockThatFollowsTheOpacity) {
         int alpha, kept;
     };
     // 0 and the hide-until-click 1 show nothing; low opacities show little, never everything.
-    for (auto c : {Case{0, 0}, Case{1, 0}, Case{3, 1}, Case{32, 8}, Case{100, 25},
-                   Case{128, 32}, Case{200, 50}, Case{254, 64}, Case{255, 64}}) {
+    for (auto c : {Case{0, 0}, Case{1, 0}, Case{3, 1}, Case{32, 8}, Case{100, 25}, Case{128, 32},
+                   Case{200, 50}, Case{254, 64}, Case{255, 64}}) {
         EXPECT_EQ(KeptInBlock(0, 0, static_cast<std::uint8_t>(c.alpha)), c.kept) << c.alpha;
         // Every block of the picture looks the same, wherever it lies.
         EXPECT_EQ(KeptInBlock(24, 40, static_cast<std::uint8_t>(c.alpha)), c.kept) << c.alpha;

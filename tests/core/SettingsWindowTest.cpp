@@ -82,7 +82,8 @@ TEST(SettingsWindowDesign, WindowControlsRangesAndContainers) {
     std::vector<const Control*> seen;
     for (const auto& p : w.Controls()) {
         if (p.container) {
-            EXPECT_NE(std::find(seen.begin(), seen.end(), p.container), seen.end()) << p.control->Name();
+            EXPECT_NE(std::find(seen.begin(), seen.end(), p.container), seen.end())
+                << p.control->Name();
         }
         seen.push_back(p.control);
     }
@@ -96,17 +97,23 @@ TEST(SettingsWindowFill, RunsAHandlerOnlyWhereItMovesAControl) {
         int preview;
     };
     // noclick, onclick and the size stored as the design states, so only the check boxes can move.
-    for (const auto& c : {Case{0, 0, false, false, {}, 200}, Case{0, 1, false, true, {"followpointer=1"}, 100},
-                          Case{0, 7, false, true, {"followpointer=1"}, 100},
-                          Case{1, 0, true, true, {"hideuntilclick=1", "followpointer=1"}, 100}}) {
+    for (const auto& c :
+         {Case{0, 0, false, false, {}, 200}, Case{0, 1, false, true, {"followpointer=1"}, 100},
+          Case{0, 7, false, true, {"followpointer=1"}, 100},
+          Case{1, 0, true, true, {"hideuntilclick=1", "followpointer=1"}, 100}}) {
         CoreHarness h;
-        for (auto [name, value] : {std::pair{"noclick", 100}, {"onclick", 200}, {"width", 32}, {"height", 64},
-                                   {"hideuntilclick", c.hide}, {"followpointer", c.follow}})
+        for (auto [name, value] : {std::pair{"noclick", 100},
+                                   {"onclick", 200},
+                                   {"width", 32},
+                                   {"height", 64},
+                                   {"hideuntilclick", c.hide},
+                                   {"followpointer", c.follow}})
             h.store.Set(kKey, name, value);
         h.Create();
         h.store.writeLog.clear();
         Fill(h);
-        const std::string at = "hide " + std::to_string(c.hide) + ", follow " + std::to_string(c.follow);
+        const std::string at =
+            "hide " + std::to_string(c.hide) + ", follow " + std::to_string(c.follow);
         EXPECT_EQ(h.store.writeLog, c.writes) << at;
         EXPECT_EQ(h.Settings().hideUntilClickCheck.Checked(), c.hideTicked) << at;
         EXPECT_EQ(h.Settings().followCheck.Checked(), c.followTicked) << at;
@@ -124,7 +131,8 @@ TEST(SettingsWindowFill, MissingValuesAreWrittenBackThroughTheHandlers) {
     h.store.writeLog.clear();
     Fill(h);
     SettingsWindow& w = h.Settings();
-    EXPECT_EQ(h.store.writeLog, (Log{"followpointer=1", "noclick=255", "onclick=255", "Height=48"}));
+    EXPECT_EQ(h.store.writeLog,
+              (Log{"followpointer=1", "noclick=255", "onclick=255", "Height=48"}));
     EXPECT_FALSE(w.hideUntilClickCheck.Checked());
     EXPECT_FALSE(h.store.Has(kKey, "hideuntilclick"));
     EXPECT_TRUE(w.followCheck.Checked());
@@ -143,8 +151,10 @@ TEST(SettingsWindowBars, EachBarStoresItsPositionAndShowsItInItsEditBox) {
         Edit* edit;
         const char* write;
     };
-    for (auto c : {Case{&h.w().idleOpacityBar, &h.w().idleOpacityEdit, "noclick=77"}, Case{&h.w().pressedOpacityBar, &h.w().pressedOpacityEdit, "onclick=77"},
-                   Case{&h.w().widthBar, &h.w().widthEdit, "width=77"}, Case{&h.w().heightBar, &h.w().heightEdit, "Height=77"}}) {
+    for (auto c : {Case{&h.w().idleOpacityBar, &h.w().idleOpacityEdit, "noclick=77"},
+                   Case{&h.w().pressedOpacityBar, &h.w().pressedOpacityEdit, "onclick=77"},
+                   Case{&h.w().widthBar, &h.w().widthEdit, "width=77"},
+                   Case{&h.w().heightBar, &h.w().heightEdit, "Height=77"}}) {
         h.store.writeLog.clear();
         c.bar->SetPosition(77);
         EXPECT_EQ(h.store.writeLog, Log{c.write});
@@ -187,7 +197,8 @@ TEST(SettingsWindowOpacity, LettersInTheFirstBoxStoreNothingAndLeaveTheSecondUnr
     h.w().pressedOpacityEdit.Text = "50";
     EXPECT_FALSE(h.Click(h.w().setOpacityButton));
     ASSERT_EQ(h.errorBox.shown.size(), 1u);
-    EXPECT_EQ(h.errorBox.shown[0].text.rfind("\"abc\" is an invalid integer.", 0), 0u) << h.errorBox.shown[0].text;
+    EXPECT_EQ(h.errorBox.shown[0].text.rfind("\"abc\" is an invalid integer.", 0), 0u)
+        << h.errorBox.shown[0].text;
     EXPECT_TRUE(h.store.writeLog.empty());
     EXPECT_EQ(h.w().pressedOpacityBar.Position(), 90);
 }
@@ -195,7 +206,8 @@ TEST(SettingsWindowOpacity, LettersInTheFirstBoxStoreNothingAndLeaveTheSecondUnr
 TEST(SettingsWindowOpacity, BadSecondBoxKeepsTheFirstAndSkipsThePreview) {
     Filled h;
     h.Overlay().AlphaBlendValue = 7;
-    h.w().idleOpacityEdit.Text = "40";  // the bar stands there already, so its handler cannot preview either
+    h.w().idleOpacityEdit.Text =
+        "40";  // the bar stands there already, so its handler cannot preview either
     h.w().pressedOpacityEdit.Text = "";
     EXPECT_FALSE(h.Click(h.w().setOpacityButton));
     EXPECT_EQ(h.store.writeLog, Log{"noclick=40"});
@@ -244,7 +256,8 @@ TEST(SettingsWindowSize, OutOfRangeFallsBackTo32WideAnd64High) {
         const int expected = c.width ? 32 : 64;
         EXPECT_EQ(h.Stored(c.width ? "width" : "height"), expected) << c.text;
         EXPECT_EQ((c.width ? h.w().widthBar : h.w().heightBar).Position(), expected) << c.text;
-        EXPECT_EQ((c.width ? h.w().widthEdit : h.w().heightEdit).Text, std::to_string(expected)) << c.text;
+        EXPECT_EQ((c.width ? h.w().widthEdit : h.w().heightEdit).Text, std::to_string(expected))
+            << c.text;
         EXPECT_EQ(h.Overlay().AlphaBlendValue, 7) << "no preview for the size";
     }
 }

@@ -8,7 +8,9 @@ namespace {
 const std::string& kKey = CoreHarness::kKey;
 const std::string& kRootKey = CoreHarness::kRootKey;
 
-std::string KeyFor(const char* name) { return SettingsKeyOf(name); }
+std::string KeyFor(const char* name) {
+    return SettingsKeyOf(name);
+}
 
 struct Values {
     std::int32_t noclick, onclick, followpointer, width, height, hideuntilclick;
@@ -31,8 +33,8 @@ void ExpectValues(MemorySettingsStore& store, const std::string& key, Values v) 
 
 // A first run on an account where the presets were written before, unless said otherwise.
 struct FirstRun : CoreHarness {
-    explicit FirstRun(const char* exeName = "VeltranePro", bool presetsWritten = true, int idleWidth = 40,
-                      int idleHeight = 60)
+    explicit FirstRun(const char* exeName = "VeltranePro", bool presetsWritten = true,
+                      int idleWidth = 40, int idleHeight = 60)
         : CoreHarness(true) {
         process.path = std::string("/opt/veltrane/") + exeName;
         pictures.idleWidth = idleWidth;
@@ -117,7 +119,8 @@ TEST(StartupTask, AMarkThatCannotBeStoredOpensThePageOnceAndWritesThePresetsOnce
     h.clock.Advance(2000);  // twenty tries of the task
     EXPECT_EQ(h.opener.opened.size(), 1u);
     int presetWrites = 0;
-    for (const std::string& w : h.store.writeLog) presetWrites += w.rfind("hideuntilclick=", 0) == 0;
+    for (const std::string& w : h.store.writeLog)
+        presetWrites += w.rfind("hideuntilclick=", 0) == 0;
     EXPECT_EQ(presetWrites, 3 + 1);  // the three presets once, and the copy's own first run
     // The failure was shown, and the rest of the task still ran.
     ASSERT_FALSE(h.errorBox.shown.empty());

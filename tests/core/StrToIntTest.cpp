@@ -19,8 +19,8 @@ TEST(StrToInt, TakesAnOptionalMinusAndDecimalDigitsAcrossTheWhole32BitRange) {
 }
 
 TEST(StrToInt, RejectsEverythingElse) {
-    for (const char* text : {"", "-", "+5", " 5", "5 ", "--1", "1-", "0x10", "1.5", "12a", "abc", "2147483648",
-                             "-2147483649", "99999999999999999999"})
+    for (const char* text : {"", "-", "+5", " 5", "5 ", "--1", "1-", "0x10", "1.5", "12a", "abc",
+                             "2147483648", "-2147483649", "99999999999999999999"})
         EXPECT_THROW(StrToInt(text), std::runtime_error) << '"' << text << '"';
 }
 

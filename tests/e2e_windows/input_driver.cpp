@@ -23,12 +23,9 @@ bool SendOne(const std::string& name, bool down) {
     INPUT in{};
     if (name == "left" || name == "right" || name == "middle") {
         in.type = INPUT_MOUSE;
-        if (name == "left")
-            in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-        if (name == "right")
-            in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
-        if (name == "middle")
-            in.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+        if (name == "left") in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        if (name == "right") in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+        if (name == "middle") in.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
     } else {
         in.type = INPUT_KEYBOARD;
         WORD vk = 0;
@@ -40,8 +37,7 @@ bool SendOne(const std::string& name, bool down) {
             vk = VK_MENU;
         else
             vk = static_cast<WORD>(std::strtol(name.c_str(), nullptr, 10));
-        if (vk == 0)
-            return false;
+        if (vk == 0) return false;
         in.ki.wVk = vk;
         in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
         in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
@@ -74,8 +70,7 @@ BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
 BOOL CALLBACK PrintTooltip(HWND hwnd, LPARAM) {
     char cls[64] = {};
     ::GetClassNameA(hwnd, cls, sizeof cls);
-    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && ::IsWindowVisible(hwnd))
-        PrintChild(hwnd, 0);
+    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && ::IsWindowVisible(hwnd)) PrintChild(hwnd, 0);
     return TRUE;
 }
 
@@ -94,15 +89,13 @@ int main(int argc, char** argv) {
     }
     if (command == "topmost" && argc == 3) {
         HWND window = ::FindWindowA(nullptr, argv[2]);
-        if (!window)
-            return 1;
+        if (!window) return 1;
         std::printf("%d\n", (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
         return 0;
     }
     if (command == "controls" && argc == 3) {
         HWND window = ::FindWindowA(nullptr, argv[2]);
-        if (!window)
-            return 1;
+        if (!window) return 1;
         RECT client{};
         ::GetClientRect(window, &client);
         POINT origin{0, 0};
@@ -112,11 +105,9 @@ int main(int argc, char** argv) {
         ::EnumChildWindows(window, PrintChild, 0);
         return 0;
     }
-    if (command != "press" && command != "release")
-        return 2;
+    if (command != "press" && command != "release") return 2;
     int status = 0;
     for (int i = 2; i < argc && status == 0; ++i)
-        if (!SendOne(argv[i], command == "press"))
-            status = 1;
+        if (!SendOne(argv[i], command == "press")) status = 1;
     return status;
 }

@@ -50,8 +50,7 @@ struct CoreHarness {
         const auto& stack = Overlay().Stack();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
             for (int n = 1; n <= 36; ++n)
-                if (*it == &Overlay().StateImage(n) && (*it)->Visible)
-                    return n;
+                if (*it == &Overlay().StateImage(n) && (*it)->Visible) return n;
         }
         return 0;
     }

@@ -3,10 +3,11 @@
 namespace vp::test {
 
 FakeKeyInput::FakeKeyInput() {
-    names = {{8, "Backspace"}, {9, "Tab"},   {13, "Enter"},      {16, "Shift"}, {17, "Ctrl"},
-             {18, "Alt"},      {20, "Caps Lock"}, {27, "Esc"},   {32, "Space"}, {145, "Scroll Lock"},
-             {160, "Shift"},   {161, "Right Shift"}, {162, "Ctrl"}, {163, "Ctrl"}, {164, "Alt"},
-             {165, "Alt"},     {187, "="},   {189, "-"},         {110, "Num Del"}};
+    names = {{8, "Backspace"}, {9, "Tab"},           {13, "Enter"},     {16, "Shift"},
+             {17, "Ctrl"},     {18, "Alt"},          {20, "Caps Lock"}, {27, "Esc"},
+             {32, "Space"},    {145, "Scroll Lock"}, {160, "Shift"},    {161, "Right Shift"},
+             {162, "Ctrl"},    {163, "Ctrl"},        {164, "Alt"},      {165, "Alt"},
+             {187, "="},       {189, "-"},           {110, "Num Del"}};
     for (int c = '0'; c <= '9'; ++c) names[c] = std::string(1, static_cast<char>(c));
     for (int c = 'A'; c <= 'Z'; ++c) names[c] = std::string(1, static_cast<char>(c));
     for (int i = 0; i <= 9; ++i) names[96 + i] = "Num " + std::to_string(i);

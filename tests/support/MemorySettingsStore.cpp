@@ -4,8 +4,7 @@ namespace vp::test {
 
 std::string MemorySettingsStore::Fold(std::string s) {
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 
@@ -19,8 +18,7 @@ std::int32_t MemorySettingsStore::ReadInt(const std::string& keyPath,
                                           const std::string& valueName) {
     ++reads;
     const Value* value = Find(keyPath, valueName);
-    if (failReads || !value || !value->number)
-        return kFailure;
+    if (failReads || !value || !value->number) return kFailure;
     return *value->number;
 }
 
@@ -37,19 +35,16 @@ void MemorySettingsStore::WriteInt(const std::string& keyPath, const std::string
 void MemorySettingsStore::Put(const std::string& keyPath, const std::string& name,
                               std::optional<std::int32_t> number) {
     Key& key = keys_[Fold(Trimmed(keyPath))];
-    if (key.path.empty())
-        key.path = Trimmed(keyPath);
+    if (key.path.empty()) key.path = Trimmed(keyPath);
     Value& value = key.values[Fold(name)];
-    if (value.name.empty())
-        value.name = name;
+    if (value.name.empty()) value.name = name;
     value.number = number;
 }
 
 const MemorySettingsStore::Value* MemorySettingsStore::Find(const std::string& keyPath,
                                                             const std::string& name) const {
     const auto key = keys_.find(Fold(Trimmed(keyPath)));
-    if (key == keys_.end())
-        return nullptr;
+    if (key == keys_.end()) return nullptr;
     const auto value = key->second.values.find(Fold(name));
     return value == key->second.values.end() ? nullptr : &value->second;
 }
@@ -69,8 +64,7 @@ bool MemorySettingsStore::Has(const std::string& keyPath, const std::string& nam
 
 void MemorySettingsStore::Erase(const std::string& keyPath, const std::string& name) {
     const auto key = keys_.find(Fold(Trimmed(keyPath)));
-    if (key != keys_.end())
-        key->second.values.erase(Fold(name));
+    if (key != keys_.end()) key->second.values.erase(Fold(name));
 }
 
 std::int32_t MemorySettingsStore::Get(const std::string& keyPath, const std::string& name) const {
@@ -86,8 +80,7 @@ bool MemorySettingsStore::HasKey(const std::string& keyPath) const {
 
 std::string MemorySettingsStore::KeyName(const std::string& keyPath) const {
     const auto key = keys_.find(Fold(Trimmed(keyPath)));
-    if (key == keys_.end())
-        return {};
+    if (key == keys_.end()) return {};
     const std::string& path = key->second.path;
     return path.substr(path.rfind('\\') + 1);
 }

@@ -13,7 +13,7 @@ namespace vp::test {
 // The store in memory, by the rules of the real ones: keys and value names ignore ASCII case and
 // keep the spelling first written, and a value that is no number reads as the failure value.
 class MemorySettingsStore : public ISettingsStore {
-  public:
+public:
     std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
     void WriteInt(const std::string& keyPath, const std::string& valueName,
                   std::int32_t value) override;
@@ -40,7 +40,7 @@ class MemorySettingsStore : public ISettingsStore {
     int writes = 0;
     std::vector<std::string> writeLog;  // "name=value" in order, names as the writer spelt them
 
-  private:
+private:
     struct Value {
         std::string name;
         std::optional<std::int32_t> number;

@@ -34,7 +34,7 @@ struct ProgramKeys {
 
 template <class Backend>
 class SettingsStoreContract : public ::testing::Test {
-  protected:
+protected:
     static constexpr std::int32_t kFailure = ISettingsStore::kFailure;
 
     std::int32_t Read(const std::string& key, const std::string& name) {
@@ -50,10 +50,8 @@ class SettingsStoreContract : public ::testing::Test {
     }
     static std::string WithCase(std::string s, bool upper) {
         for (char& c : s) {
-            if (upper && c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            if (!upper && c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+            if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         }
         return s;
     }

@@ -72,11 +72,15 @@ struct Program {
         throw std::invalid_argument(name);
     }
 
-    // The whole window, frame included, centred on the screen (the frame is known only once mapped).
+    // The whole window, frame included, centred on the screen (the frame is known only once
+    // mapped).
     bool WaitCentred() {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         return QTest::qWaitFor(
-            [&] { return (view->frameGeometry().center() - screen.center()).manhattanLength() <= 2; }, 2000);
+            [&] {
+                return (view->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
+            },
+            2000);
     }
 
     void Type(const std::string& edit, const QString& text) {
@@ -85,7 +89,9 @@ struct Program {
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, text);
     }
-    void Click(const std::string& button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+    void Click(const std::string& button) {
+        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
+    }
     // A click on the box's indicator, where a user clicks.
     void Tick(const std::string& box) {
         QCheckBox* b = Find<QCheckBox>(box);
@@ -94,8 +100,8 @@ struct Program {
     std::int32_t StoredValue(const char* name) const { return h.store.Get(kKey, name); }
 };
 
-const Stored kUsual{{"noclick", 40}, {"onclick", 90}, {"followpointer", 1}, {"hideuntilclick", 0},
-                    {"width", 120}, {"height", 90}};
+const Stored kUsual{{"noclick", 40},       {"onclick", 90}, {"followpointer", 1},
+                    {"hideuntilclick", 0}, {"width", 120},  {"height", 90}};
 
 QRect SliderRect(QScrollBar* bar) {
     QStyleOptionSlider opt;
@@ -109,12 +115,14 @@ QRect SliderRect(QScrollBar* bar) {
     opt.singleStep = bar->singleStep();
     opt.pageStep = bar->pageStep();
     opt.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider,
+                                        bar);
 }
 
 Log Writes(const char* name, const QSignalSpy& spy) {
     Log log;
-    for (const QList<QVariant>& args : spy) log.push_back(std::string(name) + "=" + std::to_string(args.at(0).toInt()));
+    for (const QList<QVariant>& args : spy)
+        log.push_back(std::string(name) + "=" + std::to_string(args.at(0).toInt()));
     return log;
 }
 
@@ -134,7 +142,8 @@ TEST(SettingsView, WindowAndWidgetsFollowTheDesign) {
     EXPECT_EQ(p.view->windowTitle(), "Settings");
     EXPECT_EQ(p.view->size(), QSize(m.Width, m.Height));
     EXPECT_TRUE(p.view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(p.WaitCentred()) << "frame at " << p.view->frameGeometry().x() << "," << p.view->frameGeometry().y();
+    EXPECT_TRUE(p.WaitCentred()) << "frame at " << p.view->frameGeometry().x() << ","
+                                 << p.view->frameGeometry().y();
 
     for (const SettingsWindow::Placement& place : m.Controls()) {
         const Control& c = *place.control;
@@ -142,7 +151,8 @@ TEST(SettingsView, WindowAndWidgetsFollowTheDesign) {
         QWidget* w = p.Find<QWidget>(c.Name());
         ASSERT_NE(w, nullptr);
 
-        // In its container's client area: a group box's below its caption, a panel's from its corner.
+        // In its container's client area: a group box's below its caption, a panel's from its
+        // corner.
         QWidget* holder = w->parentWidget();
         if (!place.container) {
             EXPECT_EQ(holder, p.view.get());
@@ -183,7 +193,8 @@ TEST(SettingsView, WindowAndWidgetsFollowTheDesign) {
             EXPECT_EQ(b->value(), bar->Position());
             EXPECT_EQ(b->pageStep(), 0);
         } else if (auto* button = dynamic_cast<const Button*>(&c)) {
-            EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), QString::fromStdString(button->Caption));
+            EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(),
+                      QString::fromStdString(button->Caption));
         } else if (auto* box = dynamic_cast<const CheckBox*>(&c)) {
             auto* b = qobject_cast<QCheckBox*>(w);
             ASSERT_NE(b, nullptr);
@@ -231,8 +242,8 @@ TEST(SettingsView, KeyStepsOnABarStoreEachPosition) {
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_End})
         QTest::keyClick(bar, key);
 
-    const Log expected{"width=" + std::to_string(start + 1), "width=" + std::to_string(start + 2), "width=10",
-                       "width=700"};
+    const Log expected{"width=" + std::to_string(start + 1), "width=" + std::to_string(start + 2),
+                       "width=10", "width=700"};
     EXPECT_EQ(p.h.store.writeLog, expected);
     EXPECT_EQ(p.Find<QLineEdit>("widthEdit")->text(), "700");
 }
@@ -250,7 +261,8 @@ TEST(SettingsView, TypedNumberAndSetAreStoredAndMoveTheBar) {
     const Case cases[] = {
         {"idleOpacityEdit", "setOpacityButton", "idleOpacityBar", "050", "noclick", 50, "50"},
         {"idleOpacityEdit", "setOpacityButton", "idleOpacityBar", "300", "noclick", 100, "100"},
-        {"pressedOpacityEdit", "setOpacityButton", "pressedOpacityBar", "-1", "onclick", 100, "100"},
+        {"pressedOpacityEdit", "setOpacityButton", "pressedOpacityBar", "-1", "onclick", 100,
+         "100"},
         {"widthEdit", "setSizeButton", "widthBar", "5", "width", 32, "32"},
         {"heightEdit", "setSizeButton", "heightBar", "15", "Height", 15, "15"},
     };
@@ -304,7 +316,11 @@ TEST(SettingsView, BadNumberShowsTheErrorBoxAndTheWindowGoesOn) {
 
 TEST(SettingsView, ModelChangesShowWithoutRunningHandlersAgain) {
     // Hide-until-click ticks following through its handler; a missing "noclick" comes back as 255.
-    const Stored stored{{"onclick", 90}, {"followpointer", 0}, {"hideuntilclick", 1}, {"width", 120}, {"height", 90}};
+    const Stored stored{{"onclick", 90},
+                        {"followpointer", 0},
+                        {"hideuntilclick", 1},
+                        {"width", 120},
+                        {"height", 90}};
     Log coreOnly;
     {
         CoreHarness h;
@@ -326,7 +342,8 @@ TEST(SettingsView, ModelChangesShowWithoutRunningHandlersAgain) {
     ASSERT_NE(std::find(coreOnly.begin(), coreOnly.end(), "noclick=255"), coreOnly.end());
     SettingsWindow& m = h.Settings();
     for (auto* bar : {&m.idleOpacityBar, &m.pressedOpacityBar, &m.widthBar, &m.heightBar})
-        EXPECT_EQ(view.findChild<QScrollBar*>(QString::fromStdString(bar->Name()))->value(), bar->Position())
+        EXPECT_EQ(view.findChild<QScrollBar*>(QString::fromStdString(bar->Name()))->value(),
+                  bar->Position())
             << bar->Name();
     for (auto* edit : {&m.idleOpacityEdit, &m.pressedOpacityEdit, &m.widthEdit, &m.heightEdit})
         EXPECT_EQ(view.findChild<QLineEdit*>(QString::fromStdString(edit->Name()))->text(),
@@ -395,14 +412,17 @@ TEST(SettingsView, StayOnTopTogglesInPlace) {
     Program p(kUsual);
     ASSERT_TRUE(p.OpenSettings());
     const WId window = p.view->winId();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
 
     p.h.app.Dispatch([&] { p.Model().Style = FormStyle::fsNormal; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
     EXPECT_TRUE(p.view->isVisible());
 
     p.h.app.Dispatch([&] { p.Model().Style = FormStyle::fsSystemStayOnTop; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
     EXPECT_TRUE(p.view->isVisible());
     EXPECT_EQ(p.view->winId(), window);
 }

@@ -19,8 +19,7 @@ template <class T>
 struct Ref {
     T* p = nullptr;
     ~Ref() {
-        if (p)
-            p->Release();
+        if (p) p->Release();
     }
     T* operator->() const { return p; }
 };
@@ -56,8 +55,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     ::CreateDirectoryA(dir.c_str(), nullptr);
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-        return 1;
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     int status = 0;
     {
         Ref<IWICImagingFactory> factory;

@@ -49,20 +49,16 @@ std::string KeyPathFileName(std::string_view keyPath) {
     const bool belowProduct =
         name.size() > kKeyPrefix.size() &&
         EqualsIgnoringAsciiCase(name.substr(0, kKeyPrefix.size()), kKeyPrefix);
-    if (belowProduct)
-        name.remove_prefix(kKeyPrefix.size());
-    if (name.ends_with('\\'))
-        name.remove_suffix(1);
+    if (belowProduct) name.remove_prefix(kKeyPrefix.size());
+    if (name.ends_with('\\')) name.remove_suffix(1);
     // Only a copy whose executable name could not be found has an empty name.
-    if (name.empty())
-        return belowProduct ? std::string(kUnnamedKeyFile) : std::string();
+    if (name.empty()) return belowProduct ? std::string(kUnnamedKeyFile) : std::string();
     return KeyFileNameOf(name);
 }
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
+    if (home != nullptr && home[0] == '/') return home;
     std::vector<char> buffer(16384);
     struct passwd entry {};
     struct passwd* found = nullptr;
@@ -86,8 +82,7 @@ std::string FileSettingsStore::DefaultFolder() {
         base = config;
     } else {
         const std::string home = HomeFolder();
-        if (home.empty())
-            return {};
+        if (home.empty()) return {};
         base = home + "/.config";
     }
     return base + "/" + std::string(kFolderName);
@@ -96,19 +91,15 @@ std::string FileSettingsStore::DefaultFolder() {
 std::optional<std::string> FileSettingsStore::ExistingFileName(
     const std::string& wantedFileName) const {
     struct stat st {};
-    if (::lstat((folder_ + "/" + wantedFileName).c_str(), &st) == 0)
-        return wantedFileName;
+    if (::lstat((folder_ + "/" + wantedFileName).c_str(), &st) == 0) return wantedFileName;
     DIR* dir = ::opendir(folder_.c_str());
-    if (dir == nullptr)
-        return std::nullopt;
+    if (dir == nullptr) return std::nullopt;
     // Several spellings can only come from outside; the lowest in byte order wins every time.
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.starts_with('.') || !EqualsIgnoringAsciiCase(name, wantedFileName))
-            continue;
-        if (!best || name < *best)
-            best = std::string(name);
+        if (name.starts_with('.') || !EqualsIgnoringAsciiCase(name, wantedFileName)) continue;
+        if (!best || name < *best) best = std::string(name);
     }
     ::closedir(dir);
     return best;
@@ -116,19 +107,16 @@ std::optional<std::string> FileSettingsStore::ExistingFileName(
 
 std::string FileSettingsStore::FileFor(const std::string& keyPath) const {
     const std::string wanted = KeyPathFileName(keyPath);
-    if (wanted.empty() || folder_.empty())
-        return {};
+    if (wanted.empty() || folder_.empty()) return {};
     return folder_ + "/" + ExistingFileName(wanted).value_or(wanted);
 }
 
 std::int32_t FileSettingsStore::ReadInt(const std::string& keyPath, const std::string& valueName) {
     try {
         const std::string path = FileFor(keyPath);
-        if (path.empty())
-            return kFailure;
+        if (path.empty()) return kFailure;
         std::string text;
-        if (ReadRegularFile(path, text) != 0)
-            return kFailure;
+        if (ReadRegularFile(path, text) != 0) return kFailure;
         return ReadValue(text, EncodeValueName(valueName)).value_or(kFailure);
     } catch (...) {
         // Out of memory and the like: a read never fails towards its caller.
@@ -151,21 +139,17 @@ void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& 
     const auto fail = [&](std::string_view step, int err, const std::string& where = {}) {
         std::string message = "cannot store the value \"" + valueName + "\" in \"" + path +
                               "\": " + std::string(step);
-        if (!where.empty())
-            message += " \"" + where + "\"";
+        if (!where.empty()) message += " \"" + where + "\"";
         throw std::runtime_error(message + ": " + ErrorText(err));
     };
-    if (folder_.empty())
-        fail("no home folder to keep settings in", ENOENT);
-    if (wanted.empty())
-        fail("the key path names no key", EINVAL, keyPath);
+    if (folder_.empty()) fail("no home folder to keep settings in", ENOENT);
+    if (wanted.empty()) fail("the key path names no key", EINVAL, keyPath);
 
     // The value already stored is not written again, and nothing is created for it: starting
     // with valid settings works in a read-only folder or on a full disk, and leaves the file's
     // time alone. Writers replace the file whole, so the file read is one that was in place at
     // that moment, and this write counts as done then; nothing written later is lost.
-    if (Holds(FileFor(keyPath), encodedName, value))
-        return;
+    if (Holds(FileFor(keyPath), encodedName, value)) return;
 
     std::string failedFolder;
     if (const int err = MakeFolders(folder_, failedFolder))
@@ -175,24 +159,20 @@ void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& 
     const std::string lockPath = folder_ + "/" + std::string(kLockFile);
     const Fd lock(::open(lockPath.c_str(),
                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600));
-    if (lock.get() < 0)
-        fail("opening the lock file", errno, lockPath);
+    if (lock.get() < 0) fail("opening the lock file", errno, lockPath);
     while (::flock(lock.get(), LOCK_EX) != 0)
-        if (errno != EINTR)
-            fail("locking", errno, lockPath);
+        if (errno != EINTR) fail("locking", errno, lockPath);
 
     // Under the lock: no other writer can create or replace a spelling of this file now.
     path = folder_ + "/" + ExistingFileName(wanted).value_or(wanted);
     // A settings file may be a link to where the user keeps it: that file is the one replaced,
     // beside itself, and the link stays.
     std::string target;
-    if (const int err = FollowLinks(path, target))
-        fail("following the link", err);
+    if (const int err = FollowLinks(path, target)) fail("following the link", err);
     std::string text;
     if (const int err = ReadRegularFile(target, text); err != 0 && err != ENOENT)
         fail("reading the current file", err);
-    if (ReadValue(text, encodedName) == value)
-        return;
+    if (ReadValue(text, encodedName) == value) return;
 
     const bool inFolder = target == path;
     const std::time_t staleBefore = std::time(nullptr) - kStaleAfterSeconds;

@@ -18,7 +18,7 @@ namespace vp {
 // lose nothing. Writing the value a file already holds leaves everything as it is. A file that is
 // a link is written at the link's target, and a rewritten file keeps its mode and owner.
 class FileSettingsStore final : public ISettingsStore {
-  public:
+public:
     // $XDG_CONFIG_HOME/VeltranePro 1.0 (~/.config when the variable is unset, empty or relative).
     FileSettingsStore();
     explicit FileSettingsStore(std::string folder);
@@ -36,7 +36,7 @@ class FileSettingsStore final : public ISettingsStore {
 
     static std::string DefaultFolder();
 
-  private:
+private:
     // The name inside the folder of the file for keyPath if one exists (any letter case).
     std::optional<std::string> ExistingFileName(const std::string& wantedFileName) const;
     // True when the file at path can be read and holds this value under this name.

@@ -23,27 +23,22 @@ struct TempFile {
     std::string path;
     bool renamed = false;
     ~TempFile() {
-        if (!path.empty() && !renamed)
-            ::unlink(path.c_str());
+        if (!path.empty() && !renamed) ::unlink(path.c_str());
     }
 };
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
 int WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return 0;
@@ -52,14 +47,12 @@ int WriteAll(int fd, std::string_view data) {
 }  // namespace
 
 std::string ErrorText(int err) {
-    if (err == kNotRegular)
-        return "not a regular file";
+    if (err == kNotRegular) return "not a regular file";
     return std::generic_category().message(err);
 }
 
 Fd::~Fd() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 int Fd::Close() {
@@ -71,45 +64,33 @@ int Fd::Close() {
 int ReadRegularFile(const std::string& path, std::string& text) {
     // O_NONBLOCK so that a pipe put in the file's place cannot hang the caller.
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0)
-        return errno;
+    if (fd.get() < 0) return errno;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
-    if (!S_ISREG(st.st_mode))
-        return kNotRegular;
-    if (st.st_size > kMaxFileSize)
-        return EFBIG;
+    if (::fstat(fd.get(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return kNotRegular;
+    if (st.st_size > kMaxFileSize) return EFBIG;
     text.clear();
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
         text.append(buffer, static_cast<std::size_t>(n));
-        if (static_cast<off_t>(text.size()) > kMaxFileSize)
-            return EFBIG;
+        if (static_cast<off_t>(text.size()) > kMaxFileSize) return EFBIG;
     }
 }
 
 int MakeFolders(const std::string& folder, std::string& failed) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return 0;
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
     std::size_t pos = 0;
     while (pos != std::string::npos) {
         pos = folder.find('/', pos + 1);
         const std::string part = folder.substr(0, pos);
-        if (part.empty() || part.back() == '/')
-            continue;
-        if (::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            continue;
+        if (part.empty() || part.back() == '/') continue;
+        if (::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
             failed = part;
             return errno;
@@ -130,20 +111,15 @@ int FollowLinks(const std::string& path, std::string& target) {
     target = path;
     for (int links = 0; links <= kMaxLinks; ++links) {
         struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode))
-            return 0;
+        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode)) return 0;
         // A link's size is its length, except on file systems that report 0 for it.
         std::string link(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096, '\0');
         const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-        if (n < 0)
-            return errno;
-        if (static_cast<std::size_t>(n) >= link.size())
-            return ENAMETOOLONG;  // changed meanwhile
+        if (n < 0) return errno;
+        if (static_cast<std::size_t>(n) >= link.size()) return ENAMETOOLONG;  // changed meanwhile
         link.resize(static_cast<std::size_t>(n));
-        if (link.empty())
-            return ENOENT;
+        if (link.empty()) return ENOENT;
         target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
     }
     return ELOOP;
@@ -175,26 +151,22 @@ std::optional<FileFailure> ReplaceFile(const std::string& path, std::string_view
     }
     if (const int err = WriteAll(out.get(), text))
         return FileFailure{"writing the temporary file", err};
-    if (::fsync(out.get()) != 0)
-        return FileFailure{"flushing the temporary file", errno};
-    if (out.Close() != 0)
-        return FileFailure{"closing the temporary file", errno};
+    if (::fsync(out.get()) != 0) return FileFailure{"flushing the temporary file", errno};
+    if (out.Close() != 0) return FileFailure{"closing the temporary file", errno};
     if (::rename(temp.path.c_str(), path.c_str()) != 0)
         return FileFailure{"renaming the temporary file over the file", errno};
     temp.renamed = true;
 
     // Make the rename itself durable; the value is in place already, so errors here don't count.
     const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    if (dir.get() >= 0) ::fsync(dir.get());
     return std::nullopt;
 }
 
 void RemoveStaleTemporaryFiles(const std::string& folder, std::string_view tempPrefix,
                                std::time_t before) {
     DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
+    if (dir == nullptr) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name.size() != tempPrefix.size() + kRandomPart.size() || !name.starts_with(tempPrefix))

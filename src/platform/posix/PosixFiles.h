@@ -16,7 +16,7 @@ std::string ErrorText(int err);
 
 // Closes the descriptor when it goes.
 class Fd {
-  public:
+public:
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -25,7 +25,7 @@ class Fd {
     // Closes now so that the caller sees the error (a late write-back failure shows up here).
     int Close();
 
-  private:
+private:
     int fd_;
 };
 

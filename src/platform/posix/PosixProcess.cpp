@@ -18,6 +18,8 @@ std::string PosixProcess::ExecutablePath() {
     }
 }
 
-void PosixProcess::KillNow() { ::_exit(1); }
+void PosixProcess::KillNow() {
+    ::_exit(1);
+}
 
 }  // namespace vp

@@ -29,8 +29,7 @@ std::optional<ValueLine> FindValueLine(std::string_view text, std::string_view e
     std::size_t begin = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos)
-            end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(begin, end - begin);
         const std::string_view trimmed = Trim(line);
         const std::size_t eq = line.find('=');
@@ -47,8 +46,7 @@ std::optional<ValueLine> FindValueLine(std::string_view text, std::string_view e
 
 std::optional<std::int32_t> ReadValue(std::string_view text, std::string_view encodedName) {
     const auto line = FindValueLine(text, encodedName);
-    if (!line)
-        return std::nullopt;
+    if (!line) return std::nullopt;
     return ParseInt32(line->value);
 }
 
@@ -57,8 +55,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
+    if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
@@ -71,8 +68,7 @@ std::string WithValue(const std::string& text, std::string_view encodedName, std
         return updated;
     }
     std::string updated = text.empty() ? std::string(kHeader) : text;
-    if (updated.back() != '\n')
-        updated += '\n';
+    if (updated.back() != '\n') updated += '\n';
     updated.append(encodedName).append("=").append(number).append("\n");
     return updated;
 }

@@ -44,11 +44,9 @@ bool IsUtf8Continuation(char c) {
 }  // namespace
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     return true;
 }
 
@@ -67,8 +65,7 @@ std::string EncodeKeyName(std::string_view name) {
 
 std::string KeyFileNameOf(std::string_view name) {
     std::string stem = EncodeKeyName(name);
-    if (stem.size() + kSuffix.size() <= kMaxFileName)
-        return stem + std::string(kSuffix);
+    if (stem.size() + kSuffix.size() <= kMaxFileName) return stem + std::string(kSuffix);
 
     std::size_t keep = kMaxFileName - kSuffix.size() - kShortenedMark.size() - kHashDigits;
     // Every "%" in a stem starts a three-byte escape.

@@ -1,8 +1,8 @@
 #include "platform/win32/RegistrySettingsStore.h"
 
 #include <cstring>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace vp {
 
@@ -51,7 +51,7 @@ REGSAM RegistrySettingsStore::ReadAccess() const {
 }
 
 std::int32_t RegistrySettingsStore::ReadInt(const std::string& keyPath,
-                                               const std::string& valueName) {
+                                            const std::string& valueName) {
     OpenKey key;
     if (openKey_(HKEY_CURRENT_USER, keyPath.c_str(), 0, ReadAccess(), key.Out()) != ERROR_SUCCESS)
         return kFailure;
@@ -69,16 +69,16 @@ std::int32_t RegistrySettingsStore::ReadInt(const std::string& keyPath,
 }
 
 void RegistrySettingsStore::WriteInt(const std::string& keyPath, const std::string& valueName,
-                                        std::int32_t value) {
+                                     std::int32_t value) {
     const auto fail = [&](LONG code) {
         throw std::runtime_error("cannot store the value \"" + valueName +
                                  "\" in \"HKEY_CURRENT_USER\\" + keyPath +
                                  "\": " + SystemMessage(code));
     };
     OpenKey key;
-    const LONG created = ::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr,
-                                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                           key.Out(), nullptr);
+    const LONG created =
+        ::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_ALL_ACCESS, nullptr, key.Out(), nullptr);
     if (created != ERROR_SUCCESS) fail(created);
     unsigned char data[4];
     std::memcpy(data, &value, sizeof data);

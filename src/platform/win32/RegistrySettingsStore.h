@@ -34,7 +34,7 @@ public:
     // four-byte REG_DWORD. Raises std::runtime_error when the key cannot be opened or created or
     // the value cannot be set.
     void WriteInt(const std::string& keyPath, const std::string& valueName,
-                     std::int32_t value) override;
+                  std::int32_t value) override;
 
 private:
     std::string wow64Folder_;

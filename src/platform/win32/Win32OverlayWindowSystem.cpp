@@ -17,8 +17,7 @@ void Win32OverlayWindowSystem::KeepOutOfTheWay(WindowHandle window) {
     const LONG_PTR style = ::GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
     const LONG_PTR wanted =
         (style | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW);
-    if (wanted == style)
-        return;
+    if (wanted == style) return;
     ::SetWindowLongPtrA(hwnd, GWL_EXSTYLE, wanted);
     // Style bits that shape the frame take effect only through a frame change.
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,

@@ -8,7 +8,7 @@ namespace vp {
 // cuts the key colour out of a layered window by itself on every repaint, so the picture handed to
 // CutOutColor is not looked at.
 class Win32OverlayWindowSystem final : public IOverlayWindowSystem {
-  public:
+public:
     // A tool window that is never activated: no task-bar button, no focus from a click.
     void KeepOutOfTheWay(WindowHandle window) override;
     // Layers the window and sets the key, keeping an opacity set before.

@@ -6,14 +6,17 @@
 
 namespace vp {
 
-PlatformRules Win32Rules() { return PlatformRules{'\\', 4, "\r\n"}; }
+PlatformRules Win32Rules() {
+    return PlatformRules{'\\', 4, "\r\n"};
+}
 
 std::string Win32Process::ExecutablePath() {
     // A path that does not fit is cut short and reported as filling the whole buffer: grow and
     // ask again.
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
-        const DWORD n = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n =
+            ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return {};
         if (n < buffer.size()) return std::string(buffer.data(), n);
         if (buffer.size() >= 32768) return {};  // longer than any Windows path

@@ -22,29 +22,24 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 X11CompositorWatch::X11CompositorWatch() {
     int screenNumber = 0;
     c_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(c_))
-        return;
+    if (xcb_connection_has_error(c_)) return;
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
-    if (!xfixes || !xfixes->present)
-        return;
+    if (!xfixes || !xfixes->present) return;
     // The server ignores XFixes requests from a client that has not said which version it speaks.
     Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
         c_, xcb_xfixes_query_version(c_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
         nullptr));
-    if (!version)
-        return;
+    if (!version) return;
     xfixesEvent_ = xfixes->first_event;
 
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-    if (!it.rem)
-        return;
+    if (!it.rem) return;
     const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
     Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
         nullptr));
-    if (!atom)
-        return;
+    if (!atom) return;
     selection_ = atom->atom;
     // Ask for the news before reading the owner, so that no change falls between the two.
     xcb_xfixes_select_selection_input(c_, it.data->root, selection_,
@@ -57,8 +52,7 @@ X11CompositorWatch::X11CompositorWatch() {
 }
 
 X11CompositorWatch::~X11CompositorWatch() {
-    if (c_)
-        xcb_disconnect(c_);
+    if (c_) xcb_disconnect(c_);
 }
 
 int X11CompositorWatch::Descriptor() const {
@@ -66,8 +60,7 @@ int X11CompositorWatch::Descriptor() const {
 }
 
 bool X11CompositorWatch::TakeNews() {
-    if (!selection_)
-        return false;
+    if (!selection_) return false;
     const bool before = Runs();
     while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
         if ((event->response_type & 0x7F) == xfixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {

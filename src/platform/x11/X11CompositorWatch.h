@@ -10,7 +10,7 @@ namespace vp {
 // its own: a compositor owns the selection _NET_WM_CM_S<screen>, and XFixes reports every change
 // of its owner, so nothing has to be polled.
 class X11CompositorWatch {
-  public:
+public:
     // Connects to $DISPLAY. Without a display or XFixes it reports no compositor and no news.
     X11CompositorWatch();
     ~X11CompositorWatch();
@@ -23,7 +23,7 @@ class X11CompositorWatch {
     // Reads all that arrived; true when Runs() changed.
     bool TakeNews();
 
-  private:
+private:
     xcb_connection_t* c_ = nullptr;
     std::uint8_t xfixesEvent_ = 0;
     std::uint32_t selection_ = 0;

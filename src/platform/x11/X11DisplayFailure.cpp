@@ -9,24 +9,33 @@ namespace vp {
 const char* MissingDisplayReason(const char* display, const char* waylandDisplay) {
     if (display && *display) return nullptr;
     if (waylandDisplay && *waylandDisplay)
-        return "This is a Wayland session without an X display (DISPLAY is not set). The overlay needs "
+        return "This is a Wayland session without an X display (DISPLAY is not set). The overlay "
+               "needs "
                "X11: start it where XWayland runs, with DISPLAY set.";
     return "No X display: DISPLAY is not set.";
 }
 
-std::string DescribeDisplayFailure(const char* displayName, int xcbError, const char* waylandDisplay) {
+std::string DescribeDisplayFailure(const char* displayName, int xcbError,
+                                   const char* waylandDisplay) {
     if (!displayName) {
-        if (const char* reason = MissingDisplayReason(std::getenv("DISPLAY"), waylandDisplay)) return reason;
+        if (const char* reason = MissingDisplayReason(std::getenv("DISPLAY"), waylandDisplay))
+            return reason;
     }
     const std::string shown = displayName ? displayName : std::getenv("DISPLAY");
     std::string why;
     switch (xcbError) {
-        case XCB_CONN_CLOSED_PARSE_ERR: why = "that is not a display name (expected e.g. \":0\")"; break;
-        case XCB_CONN_CLOSED_INVALID_SCREEN: why = "the display has no such screen"; break;
+        case XCB_CONN_CLOSED_PARSE_ERR:
+            why = "that is not a display name (expected e.g. \":0\")";
+            break;
+        case XCB_CONN_CLOSED_INVALID_SCREEN:
+            why = "the display has no such screen";
+            break;
         case XCB_CONN_ERROR:
             why = "no X server accepted the connection (none runs there, or access was refused)";
             break;
-        default: why = "the connection failed (error " + std::to_string(xcbError) + ")"; break;
+        default:
+            why = "the connection failed (error " + std::to_string(xcbError) + ")";
+            break;
     }
     return "Cannot open X display \"" + shown + "\": " + why + ".";
 }

@@ -81,8 +81,7 @@ SidedVk SpecialVk(xkb_keysym_t primary) {
     if (primary >= XKB_KEY_F1 && primary <= XKB_KEY_F24)
         return {static_cast<std::uint8_t>(112 + (primary - XKB_KEY_F1)), 0};
     for (const SpecialKey& key : kSpecialKeys)
-        if (key.sym == primary)
-            return {key.vk, key.sidedVk};
+        if (key.sym == primary) return {key.vk, key.sidedVk};
     return {};
 }
 
@@ -92,10 +91,8 @@ const char* EnglishName(int vk) {
         "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
     static constexpr const char* kKeypadDigits[] = {"Num 0", "Num 1", "Num 2", "Num 3", "Num 4",
                                                     "Num 5", "Num 6", "Num 7", "Num 8", "Num 9"};
-    if (vk >= 112 && vk <= 135)
-        return kFunctionKeys[vk - 112];
-    if (vk >= 96 && vk <= 105)
-        return kKeypadDigits[vk - 96];
+    if (vk >= 112 && vk <= 135) return kFunctionKeys[vk - 112];
+    if (vk >= 96 && vk <= 105) return kKeypadDigits[vk - 96];
     switch (vk) {
         case 8:
             return "Backspace";
@@ -205,54 +202,36 @@ std::uint8_t PositionVk(std::string_view name) {
     static constexpr std::string_view kRowD = "QWERTYUIOP";
     static constexpr std::string_view kRowC = "ASDFGHJKL";
     static constexpr std::string_view kRowB = "ZXCVBNM";
-    if (name == "TLDE")
-        return 192;
-    if (name == "BKSL")
-        return 220;
-    if (name == "LSGT")
-        return 226;
+    if (name == "TLDE") return 192;
+    if (name == "BKSL") return 220;
+    if (name == "LSGT") return 226;
     if (name.size() != 4 || name[0] != 'A' || name[2] < '0' || name[2] > '9' || name[3] < '0' ||
         name[3] > '9')
         return 0;
     const int col = (name[2] - '0') * 10 + (name[3] - '0');
     switch (name[1]) {
         case 'E':
-            if (col >= 1 && col <= 9)
-                return static_cast<std::uint8_t>('0' + col);
-            if (col == 10)
-                return '0';
-            if (col == 11)
-                return 189;
-            if (col == 12)
-                return 187;
+            if (col >= 1 && col <= 9) return static_cast<std::uint8_t>('0' + col);
+            if (col == 10) return '0';
+            if (col == 11) return 189;
+            if (col == 12) return 187;
             return 0;
         case 'D':
-            if (col >= 1 && col <= 10)
-                return static_cast<std::uint8_t>(kRowD[col - 1]);
-            if (col == 11)
-                return 219;
-            if (col == 12)
-                return 221;
+            if (col >= 1 && col <= 10) return static_cast<std::uint8_t>(kRowD[col - 1]);
+            if (col == 11) return 219;
+            if (col == 12) return 221;
             return 0;
         case 'C':
-            if (col >= 1 && col <= 9)
-                return static_cast<std::uint8_t>(kRowC[col - 1]);
-            if (col == 10)
-                return 186;
-            if (col == 11)
-                return 222;
-            if (col == 12)
-                return 220;
+            if (col >= 1 && col <= 9) return static_cast<std::uint8_t>(kRowC[col - 1]);
+            if (col == 10) return 186;
+            if (col == 11) return 222;
+            if (col == 12) return 220;
             return 0;
         case 'B':
-            if (col >= 1 && col <= 7)
-                return static_cast<std::uint8_t>(kRowB[col - 1]);
-            if (col == 8)
-                return 188;
-            if (col == 9)
-                return 190;
-            if (col == 10)
-                return 191;
+            if (col >= 1 && col <= 7) return static_cast<std::uint8_t>(kRowB[col - 1]);
+            if (col == 8) return 188;
+            if (col == 9) return 190;
+            if (col == 10) return 191;
             return 0;
         default:
             return 0;
@@ -294,8 +273,7 @@ char32_t DeadKeyChar(xkb_keysym_t sym) {
 }  // namespace
 
 char32_t CharOf(xkb_keysym_t sym) {
-    if (const char32_t dead = DeadKeyChar(sym))
-        return dead;
+    if (const char32_t dead = DeadKeyChar(sym)) return dead;
     const char32_t c = xkb_keysym_to_utf32(sym);
     return (c < 0x20 || c == 0x7F) ? 0 : c;
 }
@@ -314,8 +292,7 @@ std::uint8_t KeypadVk(const std::vector<xkb_keysym_t>& levels) {
     for (xkb_keysym_t sym : levels) {
         if (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9)
             return static_cast<std::uint8_t>(96 + (sym - XKB_KEY_KP_0));
-        if (sym == XKB_KEY_KP_Decimal || sym == XKB_KEY_KP_Delete)
-            return 110;
+        if (sym == XKB_KEY_KP_Decimal || sym == XKB_KEY_KP_Delete) return 110;
     }
     return 0;
 }
@@ -328,10 +305,8 @@ std::uint8_t LetterVk(xkb_keysym_t sym) {
 }
 
 std::string Windows1252(char32_t c) {
-    if (c == 0)
-        return {};
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return std::string(1, static_cast<char>(c));
+    if (c == 0) return {};
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return std::string(1, static_cast<char>(c));
     struct Extra {
         char32_t unicode;
         unsigned char byte;
@@ -345,8 +320,7 @@ std::string Windows1252(char32_t c) {
         {0x017E, 0x9E}, {0x0178, 0x9F},
     };
     for (const Extra& e : kExtras)
-        if (e.unicode == c)
-            return std::string(1, static_cast<char>(e.byte));
+        if (e.unicode == c) return std::string(1, static_cast<char>(e.byte));
     return {};
 }
 

@@ -28,8 +28,7 @@ KeyTable BuildKeyTable(xkb_keymap* keymap, xkb_state* state) {
     auto assign = [&](xkb_keycode_t kc, std::uint8_t vk, std::uint8_t sided = 0) {
         table.vkOfKeycode[kc] = {vk, sided};
         used[vk] = true;
-        if (sided)
-            used[sided] = true;
+        if (sided) used[sided] = true;
     };
     auto assignCharacter = [&](xkb_keycode_t kc, std::uint8_t vk, xkb_keysym_t sym) {
         assign(kc, vk);
@@ -50,18 +49,15 @@ KeyTable BuildKeyTable(xkb_keymap* keymap, xkb_state* state) {
     const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(keymap), 255);
     for (xkb_keycode_t kc = xkb_keymap_min_keycode(keymap); kc <= last; ++kc) {
         const xkb_layout_index_t layout = xkb_state_key_get_layout(state, kc);
-        if (layout == XKB_LAYOUT_INVALID)
-            continue;
+        if (layout == XKB_LAYOUT_INVALID) continue;
         levels.clear();
         const xkb_level_index_t levelCount = xkb_keymap_num_levels_for_key(keymap, kc, layout);
         xkb_keysym_t primary = XKB_KEY_NoSymbol;
         for (xkb_level_index_t level = 0; level < levelCount; ++level) {
             levels.push_back(FirstSym(keymap, kc, layout, level));
-            if (primary == XKB_KEY_NoSymbol)
-                primary = levels.back();
+            if (primary == XKB_KEY_NoSymbol) primary = levels.back();
         }
-        if (primary == XKB_KEY_NoSymbol)
-            continue;
+        if (primary == XKB_KEY_NoSymbol) continue;
 
         if (const std::uint8_t vk = KeypadVk(levels)) {
             assign(kc, vk);
@@ -71,12 +67,10 @@ KeyTable BuildKeyTable(xkb_keymap* keymap, xkb_state* state) {
             assign(kc, special.vk, special.sidedVk);
             continue;
         }
-        if (IsKeypad(primary))
-            continue;
+        if (IsKeypad(primary)) continue;
 
         const xkb_keysym_t sym = levels[0];
-        if (sym == XKB_KEY_NoSymbol)
-            continue;
+        if (sym == XKB_KEY_NoSymbol) continue;
         if (const std::uint8_t vk = LetterVk(sym)) {
             assignCharacter(kc, vk, sym);
             continue;
@@ -85,8 +79,7 @@ KeyTable BuildKeyTable(xkb_keymap* keymap, xkb_state* state) {
         std::uint8_t latin = 0;
         const xkb_layout_index_t layoutCount = xkb_keymap_num_layouts_for_key(keymap, kc);
         for (xkb_layout_index_t other = 0; other < layoutCount && !latin; ++other)
-            if (other != layout)
-                latin = LetterVk(FirstSym(keymap, kc, other, 0));
+            if (other != layout) latin = LetterVk(FirstSym(keymap, kc, other, 0));
         if (latin) {
             assignCharacter(kc, latin, sym);
             continue;

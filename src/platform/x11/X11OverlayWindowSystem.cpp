@@ -81,15 +81,13 @@ std::vector<xcb_rectangle_t> OpaqueRectangles(const std::uint32_t* pixels, int w
 
 void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
     xcb_connection_t* c = Usable(handle);
-    if (!c)
-        return;
+    if (!c) return;
     const auto window = static_cast<xcb_window_t>(handle.id);
     enum { kType, kDock, kState, kSkipTaskbar, kSkipPager };
     const auto atoms =
         Atoms<5>(c, {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_STATE",
                      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
-    if (std::find(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != atoms.end())
-        return;
+    if (std::find(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != atoms.end()) return;
 
     // Managers neither decorate, focus nor list a dock, and leave it where it is put: a normal
     // window following the pointer to the screen's edge is pushed back under the pointer (openbox
@@ -105,8 +103,7 @@ void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
         xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookie, nullptr));
-    if (!attributes || !geometry)
-        return;
+    if (!attributes || !geometry) return;
 
     const std::array<xcb_atom_t, 2> skip{atoms[kSkipTaskbar], atoms[kSkipPager]};
     if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
@@ -141,11 +138,9 @@ void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
 void X11OverlayWindowSystem::CutOutColor(WindowHandle handle, const std::uint32_t* pixels,
                                          int width, int height, int stride, TColor key) {
     xcb_connection_t* c = Usable(handle);
-    if (!c)
-        return;
+    if (!c) return;
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
-    if (!shape || !shape->present)
-        return;
+    if (!shape || !shape->present) return;
 
     // X coordinates are 16-bit: no window is larger.
     width = pixels ? std::clamp(width, 0, 32767) : 0;
@@ -169,14 +164,12 @@ void X11OverlayWindowSystem::CutOutColor(WindowHandle handle, const std::uint32_
 }
 
 void X11OverlayWindowSystem::Flush(WindowHandle handle) {
-    if (xcb_connection_t* c = Usable(handle))
-        xcb_flush(c);
+    if (xcb_connection_t* c = Usable(handle)) xcb_flush(c);
 }
 
 void X11OverlayWindowSystem::Place(WindowHandle handle, int x, int y, int width, int height) {
     xcb_connection_t* c = Usable(handle);
-    if (!c)
-        return;
+    if (!c) return;
     const std::uint32_t values[] = {static_cast<std::uint32_t>(std::clamp(x, -32768, 32767)),
                                     static_cast<std::uint32_t>(std::clamp(y, -32768, 32767)),
                                     static_cast<std::uint32_t>(std::clamp(width, 1, 32767)),
@@ -188,8 +181,7 @@ void X11OverlayWindowSystem::Place(WindowHandle handle, int x, int y, int width,
 }
 
 X11CompositorWatch& X11OverlayWindowSystem::Watch() {
-    if (!watch_)
-        watch_ = std::make_unique<X11CompositorWatch>();
+    if (!watch_) watch_ = std::make_unique<X11CompositorWatch>();
     return *watch_;
 }
 

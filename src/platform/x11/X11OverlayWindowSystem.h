@@ -10,7 +10,7 @@ namespace vp {
 // The overlay's window settings on X11, on the connection the toolkit made the window on: the
 // EWMH dock type and skip states, and a Shape extension bounding region from the key colour.
 class X11OverlayWindowSystem final : public IOverlayWindowSystem {
-  public:
+public:
     // The type becomes a dock alone. The skip-task-bar and skip-pager states are added to those
     // already set: written into the window's state before it is mapped, asked of the window
     // manager afterwards (the manager owns a mapped window's state).
@@ -27,7 +27,7 @@ class X11OverlayWindowSystem final : public IOverlayWindowSystem {
     int OpacityNewsDescriptor() override;
     bool TakeOpacityNews() override;
 
-  private:
+private:
     // Made at first use: a program that never asks opens no second connection.
     X11CompositorWatch& Watch();
     std::unique_ptr<X11CompositorWatch> watch_;

@@ -19,8 +19,7 @@ using vp::testing::ScopedEnv;
 
 std::string MakeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vp-contract-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp: " + pattern);
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp: " + pattern);
     return pattern;
 }
 
@@ -28,7 +27,7 @@ std::string MakeTempFolder() {
 
 // The store in a configuration folder of its own.
 class FileBackend : public ProgramKeys {
-  public:
+public:
     ~FileBackend() { std::filesystem::remove_all(home_); }
 
     ISettingsStore& Store() { return store_; }
@@ -44,8 +43,7 @@ class FileBackend : public ProgramKeys {
         std::vector<std::string> names;
         std::ifstream file(store_.FileFor(key));
         for (std::string line; std::getline(file, line);)
-            if (!line.empty() && line[0] != '#')
-                names.push_back(line.substr(0, line.find('=')));
+            if (!line.empty() && line[0] != '#') names.push_back(line.substr(0, line.find('=')));
         return names;
     }
 
@@ -65,7 +63,7 @@ class FileBackend : public ProgramKeys {
         return key;
     }
 
-  private:
+private:
     std::string home_ = MakeTempFolder();
     ScopedEnv xdg_{"XDG_CONFIG_HOME", home_};
     FileSettingsStore store_;  // after xdg_: it finds its folder when made

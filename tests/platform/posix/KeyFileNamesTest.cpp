@@ -23,18 +23,16 @@ bool IsUtf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        if (i + length > s.size())
-            return false;
+        if (i + length > s.size()) return false;
         for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
         i += length;
     }
     return true;
 }
 
 class KeyFileNamesTest : public TempConfigHome {
-  protected:
+protected:
     // Writes a different number for each name and checks that each reads back its own.
     static void ExpectFilesOfTheirOwn(FileSettingsStore& store,
                                       const std::vector<std::string>& names) {

@@ -80,8 +80,7 @@ TEST_F(FileKeepingTest, RewriteKeepsTheFilesModeAndOwner) {
     store.WriteInt(Key("New"), "width", 2);
     EXPECT_EQ(StatOf(Folder() + "/New.ini").st_mode & 07777, 0600u);
 
-    if (::geteuid() != 0)
-        return;  // only the superuser can hand a file to someone else
+    if (::geteuid() != 0) return;  // only the superuser can hand a file to someone else
     const std::string path = Folder() + "/Owned.ini";
     WriteText(path, "width=1\n");
     ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);

@@ -7,8 +7,9 @@ namespace vp {
 namespace {
 
 TEST(LayeredWindow, ColourKeyOnALayeredWindowKeepingItsOtherStyles) {
-    const HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", "overlay",
-                                          WS_POPUP, 0, 0, 32, 48, nullptr, nullptr, nullptr, nullptr);
+    const HWND window =
+        ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", "overlay", WS_POPUP, 0, 0, 32,
+                          48, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
 
     SetLayeredColorKey(window, 0xFEFFFF, 1);

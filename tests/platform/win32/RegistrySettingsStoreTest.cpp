@@ -107,7 +107,8 @@ TEST(RegistryStoreView, SixtyFourBitViewExactlyWhenTheFolderExists) {
     EXPECT_EQ(RegistrySettingsStore(file).ReadAccess(), static_cast<REGSAM>(KEY_READ)) << "file";
 
     // Wine's 64-bit prefix has the folder, as 64-bit Windows does.
-    EXPECT_EQ(RegistrySettingsStore().ReadAccess(), static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY));
+    EXPECT_EQ(RegistrySettingsStore().ReadAccess(),
+              static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY));
 }
 
 std::vector<REGSAM> openedWith;

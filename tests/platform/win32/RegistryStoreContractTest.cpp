@@ -12,28 +12,26 @@ namespace vp::test {
 namespace {
 
 class OpenedKey {
-  public:
+public:
     explicit OpenedKey(const std::string& path) {
         if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS)
             key_ = nullptr;
     }
     ~OpenedKey() {
-        if (key_)
-            ::RegCloseKey(key_);
+        if (key_) ::RegCloseKey(key_);
     }
     OpenedKey(const OpenedKey&) = delete;
     OpenedKey& operator=(const OpenedKey&) = delete;
     HKEY get() const { return key_; }
 
-  private:
+private:
     HKEY key_ = nullptr;
 };
 
 bool EqualIgnoringAsciiCase(std::string a, std::string b) {
     for (std::string* s : {&a, &b})
         for (char& c : *s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return a == b;
 }
 
@@ -57,7 +55,7 @@ const std::vector<RawValue> kUnreadable = {
 
 // The registry below a key of the test's own, which stands for the product's key.
 class RegistryBackend {
-  public:
+public:
     ~RegistryBackend() { ::RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str()); }
 
     ISettingsStore& Store() { return store_; }
@@ -80,8 +78,7 @@ class RegistryBackend {
             if (::RegEnumKeyExA(parent.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
                 ERROR_SUCCESS)
                 break;
-            if (EqualIgnoringAsciiCase(name, wanted))
-                return name;
+            if (EqualIgnoringAsciiCase(name, wanted)) return name;
         }
         return {};
     }
@@ -120,7 +117,7 @@ class RegistryBackend {
     // A key name is at most 255 characters.
     std::string UnwritableKey() const { return CopyKey(std::string(300, 'n')); }
 
-  private:
+private:
     std::string base_ = TestRegistryKey();
     RegistrySettingsStore store_;
 };

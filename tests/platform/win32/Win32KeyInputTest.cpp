@@ -38,22 +38,22 @@ private:
     UINT Send(bool up) const {
         INPUT in{};
         switch (code_) {
-        case VK_LBUTTON:
-            in.type = INPUT_MOUSE;
-            in.mi.dwFlags = up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
-            break;
-        case VK_RBUTTON:
-            in.type = INPUT_MOUSE;
-            in.mi.dwFlags = up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
-            break;
-        case VK_MBUTTON:
-            in.type = INPUT_MOUSE;
-            in.mi.dwFlags = up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
-            break;
-        default:
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = static_cast<WORD>(code_);
-            in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            case VK_LBUTTON:
+                in.type = INPUT_MOUSE;
+                in.mi.dwFlags = up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+                break;
+            case VK_RBUTTON:
+                in.type = INPUT_MOUSE;
+                in.mi.dwFlags = up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
+                break;
+            case VK_MBUTTON:
+                in.type = INPUT_MOUSE;
+                in.mi.dwFlags = up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
+                break;
+            default:
+                in.type = INPUT_KEYBOARD;
+                in.ki.wVk = static_cast<WORD>(code_);
+                in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
         }
         return ::SendInput(1, &in, sizeof in);
     }
@@ -63,8 +63,8 @@ private:
 };
 
 TEST_F(Win32KeyServices, InputSentIsHeldUntilReleased) {
-    for (int code : {VK_CONTROL, VK_SHIFT, VK_MENU, int{'A'}, VK_F5, VK_LBUTTON, VK_RBUTTON,
-                     VK_MBUTTON}) {
+    for (int code :
+         {VK_CONTROL, VK_SHIFT, VK_MENU, int{'A'}, VK_F5, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
         ASSERT_FALSE(keys.KeyIsDown(code)) << code;
         HeldInput held(code);
         EXPECT_TRUE(keys.KeyIsDown(code)) << code;
@@ -93,12 +93,11 @@ TEST_F(Win32KeyServices, SystemNamesComeFromTheScanCodeWithoutExtendedFlag) {
         int code;
         const char* name;
     };
-    for (const auto& c : {Case{VK_TAB, "Tab"}, Case{VK_RETURN, "Enter"}, Case{'A', "A"},
-                          Case{'1', "1"}, Case{VK_F1, "F1"}, Case{VK_NUMPAD0, "Num 0"},
-                          Case{VK_SCROLL, "Scroll Lock"},
-                          // with the extended flag these would be "Right Ctrl" and "Right Alt"
-                          Case{VK_RCONTROL, "Ctrl"}, Case{VK_RMENU, "Alt"},
-                          Case{0, ""}, Case{255, ""}})
+    for (const auto& c :
+         {Case{VK_TAB, "Tab"}, Case{VK_RETURN, "Enter"}, Case{'A', "A"}, Case{'1', "1"},
+          Case{VK_F1, "F1"}, Case{VK_NUMPAD0, "Num 0"}, Case{VK_SCROLL, "Scroll Lock"},
+          // with the extended flag these would be "Right Ctrl" and "Right Alt"
+          Case{VK_RCONTROL, "Ctrl"}, Case{VK_RMENU, "Alt"}, Case{0, ""}, Case{255, ""}})
         EXPECT_EQ(input.SystemKeyName(c.code), c.name) << c.code;
 }
 

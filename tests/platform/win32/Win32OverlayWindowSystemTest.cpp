@@ -7,7 +7,7 @@ namespace vp {
 namespace {
 
 class OverlayWindowSystem : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         window_ = ::CreateWindowExA(WS_EX_APPWINDOW, "STATIC", "overlay", WS_POPUP, 0, 0, 32, 48,
                                     nullptr, nullptr, nullptr, nullptr);

@@ -29,11 +29,10 @@ TEST(Win32Process, ExeBaseNameByTheWindowsRule) {
         const char* path;
         const char* base;
     };
-    for (const auto& c : {Case{"C:\\Tools\\Pointer.exe", "Pointer"},
-                          Case{"C:\\Tools\\my.copy.EXE", "my.copy"},
-                          Case{"C:\\Tools\\VeltranePro 2.exe", "VeltranePro 2"},
-                          Case{"C:\\Tools\\a.ex", ""}, Case{"C:\\Tools\\abcd", ""},
-                          Case{"C:/Tools/Pointer.exe", "C:/Tools/Pointer"}})
+    for (const auto& c :
+         {Case{"C:\\Tools\\Pointer.exe", "Pointer"}, Case{"C:\\Tools\\my.copy.EXE", "my.copy"},
+          Case{"C:\\Tools\\VeltranePro 2.exe", "VeltranePro 2"}, Case{"C:\\Tools\\a.ex", ""},
+          Case{"C:\\Tools\\abcd", ""}, Case{"C:/Tools/Pointer.exe", "C:/Tools/Pointer"}})
         EXPECT_EQ(ExeBaseNameOf(c.path, Win32Rules()), c.base) << c.path;
 }
 
@@ -46,7 +45,8 @@ TEST(Win32Process, CopiesUnderOtherNamesHaveTheirOwnBaseName) {
         const std::string out = scratch.Ansi("base name.txt");
         ASSERT_TRUE(::CopyFileA(self.c_str(), copy.c_str(), FALSE)) << copy;
 
-        std::string commandLine = "\"C:\\elsewhere\\liar.exe\" \"--write-exe-base-name=" + out + "\"";
+        std::string commandLine =
+            "\"C:\\elsewhere\\liar.exe\" \"--write-exe-base-name=" + out + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION child{};

@@ -31,8 +31,7 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 template <typename Done>
 bool WaitFor(Done done) {
     for (int i = 0; i < 200; ++i) {
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -42,8 +41,7 @@ bool WaitFor(Done done) {
 
 void Shell(const std::string& command) {
     const int status = std::system(command.c_str());
-    if (status != 0)
-        throw std::runtime_error("command failed: " + command);
+    if (status != 0) throw std::runtime_error("command failed: " + command);
 }
 
 TestDisplay::TestDisplay() {
@@ -73,8 +71,7 @@ void TestDisplay::ShowFocusedWindow() {
             conn_, xcb_get_window_attributes(conn_, window_), nullptr));
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     });
-    if (!viewable)
-        throw std::runtime_error("test window never became viewable");
+    if (!viewable) throw std::runtime_error("test window never became viewable");
     xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
     xcb_flush(conn_);
     if (!WaitFor([&] { return WindowHasFocus(); }))
@@ -128,8 +125,7 @@ void TestDisplay::LockGroup(int group) {
     Reply<xcb_generic_error_t> error(xcb_request_check(
         conn_, xcb_xkb_latch_lock_state_checked(conn_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
                                                 static_cast<std::uint8_t>(group), 0, 0, 0)));
-    if (error)
-        throw std::runtime_error("cannot lock the keyboard group");
+    if (error) throw std::runtime_error("cannot lock the keyboard group");
 }
 
 Held::Held(std::string what) : what_(std::move(what)), button_(what_.rfind("button ", 0) == 0) {
@@ -144,11 +140,9 @@ Held::~Held() {
 
 PrivateServer::PrivateServer() {
     int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe failed");
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork failed");
+    if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         close(fds[0]);
         const int null = open("/dev/null", O_WRONLY);
@@ -177,8 +171,7 @@ PrivateServer::~PrivateServer() {
 }
 
 void PrivateServer::Kill() {
-    if (pid_ <= 0)
-        return;
+    if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;

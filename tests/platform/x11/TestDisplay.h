@@ -12,7 +12,7 @@ void Shell(const std::string& command);
 
 // The test's own client on $DISPLAY: a focused window and facts about the current layout.
 class TestDisplay {
-  public:
+public:
     TestDisplay();
     ~TestDisplay();
     TestDisplay(const TestDisplay&) = delete;
@@ -30,7 +30,7 @@ class TestDisplay {
     // Locks the keyboard group (a layout switch that sends only XKB state notifications).
     void LockGroup(int group);
 
-  private:
+private:
     xcb_connection_t* conn_ = nullptr;
     std::uint32_t root_ = 0;
     std::uint32_t window_ = 0;
@@ -40,21 +40,21 @@ class TestDisplay {
 
 // A key or mouse button held through xdotool for the guard's lifetime.
 class Held {
-  public:
+public:
     // What xdotool presses: a key ("a", "F5", or a keycode such as "105"), or "button N".
     explicit Held(std::string what);
     ~Held();
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 
-  private:
+private:
     std::string what_;
     bool button_;
 };
 
 // An X server of the test's own, on a display number the server picks.
 class PrivateServer {
-  public:
+public:
     PrivateServer();
     ~PrivateServer();
     PrivateServer(const PrivateServer&) = delete;
@@ -63,7 +63,7 @@ class PrivateServer {
     const std::string& Display() const { return display_; }
     void Kill();
 
-  private:
+private:
     int pid_ = -1;
     std::string display_;
 };

@@ -24,13 +24,12 @@ std::vector<int> HeldCodes(X11KeyInput& input) {
     EXPECT_TRUE(input.KeyboardState(state));
     std::vector<int> held;
     for (int code = 0; code < 256; ++code)
-        if (state[static_cast<std::size_t>(code)] & 0x80)
-            held.push_back(code);
+        if (state[static_cast<std::size_t>(code)] & 0x80) held.push_back(code);
     return held;
 }
 
 class X11KeyInputTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         Shell("setxkbmap us");
         display_ = std::make_unique<test::TestDisplay>();
@@ -49,8 +48,7 @@ class X11KeyInputTest : public ::testing::Test {
     // The key of the current layout that types this keysym, as an xdotool keycode argument.
     static std::string KeyTyping(std::uint32_t keysym) {
         const int keycode = display_->KeycodeOf(keysym);
-        if (keycode == 0)
-            throw std::runtime_error("no key types this keysym");
+        if (keycode == 0) throw std::runtime_error("no key types this keysym");
         return std::to_string(keycode);
     }
 

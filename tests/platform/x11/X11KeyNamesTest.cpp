@@ -51,12 +51,10 @@ TEST(X11KeyNamesTest, NoTwoKeysShareANameInCommonLayouts) {
         std::map<std::string, int> first;
         for (int vk = 0; vk < 256; ++vk) {
             const std::string& name = table.nameOfVk[vk];
-            if (name.empty() || KeyServices::FixedName(vk))
-                continue;
+            if (name.empty() || KeyServices::FixedName(vk)) continue;
             std::string folded = name;
             for (char& ch : folded)
-                if (ch >= 'a' && ch <= 'z')
-                    ch = static_cast<char>(ch - 'a' + 'A');
+                if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
             const auto [it, added] = first.emplace(folded, vk);
             if (!added) {
                 EXPECT_TRUE(name == "Ctrl" || name == "Shift" || name == "Alt")

@@ -68,19 +68,17 @@ Art Expected(const Art& art) {
 template <typename Done>
 bool WaitFor(Done done) {
     for (int i = 0; i < 300; ++i) {
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
 class X11OverlayWindowSystemTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_))
-            throw std::runtime_error("no X display (set DISPLAY)");
+        if (xcb_connection_has_error(c_)) throw std::runtime_error("no X display (set DISPLAY)");
         screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     }
     void TearDown() override {
@@ -114,8 +112,7 @@ class X11OverlayWindowSystemTest : public ::testing::Test {
     std::vector<xcb_atom_t> Property(xcb_window_t w, const char* name) {
         Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, w, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
-        if (!r)
-            return {};
+        if (!r) return {};
         const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
         return {begin, begin + xcb_get_property_value_length(r.get()) / 4};
     }
@@ -131,8 +128,7 @@ class X11OverlayWindowSystemTest : public ::testing::Test {
             c_, xcb_shape_get_rectangles(c_, w, XCB_SHAPE_SK_BOUNDING), nullptr));
         Art shape(static_cast<std::size_t>(height),
                   std::string(static_cast<std::size_t>(width), '.'));
-        if (!r)
-            return shape;
+        if (!r) return shape;
         const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r.get());
         bool outside = false;
         for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r.get()); ++i) {
@@ -144,8 +140,7 @@ class X11OverlayWindowSystemTest : public ::testing::Test {
                      ++x)
                     shape[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
         }
-        if (outside)
-            shape.push_back("outside");
+        if (outside) shape.push_back("outside");
         return shape;
     }
 
@@ -186,8 +181,7 @@ class X11OverlayWindowSystemTest : public ::testing::Test {
                                               static_cast<std::int16_t>(y), 1, 1, 0xFFFFFFFFu),
                                 nullptr));
         std::uint32_t pixel = 0;
-        if (image)
-            std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
+        if (image) std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
         return pixel & 0xFFFFFFu;
     }
 
@@ -216,8 +210,7 @@ TEST_F(X11OverlayWindowSystemTest, BeforeMapMakesADockOffTaskBarsAndKeepsTheStat
 // is lost when it next writes its own), and the type a toolkit rewrote (as Qt does on every change
 // of a window's flags) becomes a dock again.
 TEST_F(X11OverlayWindowSystemTest, OnAMappedWindowTheManagerAddsTheStates) {
-    if (!HasWindowManager())
-        GTEST_SKIP() << "no window manager on this display";
+    if (!HasWindowManager()) GTEST_SKIP() << "no window manager on this display";
     const xcb_window_t w = NewWindow(20, 20);
     xcb_map_window(c_, w);
     xcb_flush(c_);
@@ -319,8 +312,7 @@ TEST_F(X11OverlayWindowSystemTest, CompositorStartAndStopArriveAsNews) {
     const xcb_atom_t selection = Atom(name.c_str());
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
-    if (owner && owner->owner)
-        GTEST_SKIP() << "a compositing manager runs on this display";
+    if (owner && owner->owner) GTEST_SKIP() << "a compositing manager runs on this display";
 
     X11CompositorWatch watch;
     ASSERT_GE(watch.Descriptor(), 0);
@@ -331,8 +323,7 @@ TEST_F(X11OverlayWindowSystemTest, CompositorStartAndStopArriveAsNews) {
     const auto awaitNews = [&watch] {
         for (int i = 0; i < 50; ++i) {
             pollfd fd{watch.Descriptor(), POLLIN, 0};
-            if (poll(&fd, 1, 100) > 0 && watch.TakeNews())
-                return true;
+            if (poll(&fd, 1, 100) > 0 && watch.TakeNews()) return true;
         }
         return false;
     };
