@@ -127,8 +127,8 @@ def main():
     runs = [("VeltranePro", os.path.join(build, "VeltranePro"), {})]
     if args.polling_too:
         runs.append(("VeltranePro, VP_NO_WAKE=1", runs[0][1], {"VP_NO_WAKE": "1"}))
-    for spec in args.program:
-        name, _, path = spec.partition("=")
+    for entry in args.program:
+        name, _, path = entry.partition("=")
         runs.append((name, os.path.abspath(path), {}))
     runs.append(("bare Qt window", os.path.join(build, "bench", "bare_timers"), {}))
     scenarios = [s.strip() for s in args.scenarios.split(",") if s.strip()]

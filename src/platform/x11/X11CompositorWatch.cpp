@@ -6,18 +6,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include "platform/x11/XcbReply.h"
 
 namespace vp {
-
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-}  // namespace
 
 X11CompositorWatch::X11CompositorWatch() {
     int screenNumber = 0;
@@ -26,7 +17,7 @@ X11CompositorWatch::X11CompositorWatch() {
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
     if (!xfixes || !xfixes->present) return;
     // The server ignores XFixes requests from a client that has not said which version it speaks.
-    Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+    XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
         c_, xcb_xfixes_query_version(c_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
         nullptr));
     if (!version) return;
@@ -36,7 +27,7 @@ X11CompositorWatch::X11CompositorWatch() {
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
     if (!it.rem) return;
     const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
         nullptr));
     if (!atom) return;
@@ -46,7 +37,7 @@ X11CompositorWatch::X11CompositorWatch() {
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    Reply<xcb_get_selection_owner_reply_t> owner(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
     owner_ = owner ? owner->owner : 0;
 }

@@ -9,16 +9,11 @@
 #include <memory>
 
 #include "platform/x11/X11KeyInput.h"
+#include "platform/x11/XcbReply.h"
 
 namespace vp {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr std::uint32_t kKeysAndButtons =
     XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
@@ -38,10 +33,10 @@ xcb_void_cookie_t SelectRaw(xcb_connection_t* c, std::uint32_t root, std::uint32
 bool StartRawEvents(xcb_connection_t* c, std::uint32_t root, std::uint8_t& opcode) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present) return false;
-    Reply<xcb_input_xi_query_version_reply_t> version(
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     if (!version || version->major_version < 2) return false;
-    Reply<xcb_generic_error_t> error(
+    XcbReply<xcb_generic_error_t> error(
         xcb_request_check(c, SelectRaw(c, root, kKeysAndButtons | kMotion)));
     if (error) return false;
     opcode = ext->major_opcode;

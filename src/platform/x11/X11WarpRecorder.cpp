@@ -5,16 +5,11 @@
 #include <xcb/xcbext.h>
 
 #include <cstdlib>
+#include "platform/x11/XcbReply.h"
 
 namespace vp {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // The categories of the replies that carry recorded data.
 constexpr std::uint8_t kFromClient = 1;
@@ -32,7 +27,7 @@ X11WarpRecorder::X11WarpRecorder(const char* displayName)
     if (xcb_connection_has_error(c)) return;
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_record_id);
     if (!ext || !ext->present) return;
-    Reply<xcb_record_query_version_reply_t> version(xcb_record_query_version_reply(
+    XcbReply<xcb_record_query_version_reply_t> version(xcb_record_query_version_reply(
         c, xcb_record_query_version(c, XCB_RECORD_MAJOR_VERSION, XCB_RECORD_MINOR_VERSION),
         nullptr));
     if (!version) return;
@@ -41,7 +36,7 @@ X11WarpRecorder::X11WarpRecorder(const char* displayName)
     const xcb_record_client_spec_t everyone = XCB_RECORD_CS_ALL_CLIENTS;
     xcb_record_range_t range{};
     range.core_requests.first = range.core_requests.last = XCB_WARP_POINTER;
-    Reply<xcb_generic_error_t> error(xcb_request_check(
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
         c, xcb_record_create_context_checked(c, context, 0, 1, 1, &everyone, &range)));
     if (error) return;
     // From here on the server sends a reply per recorded request, all for this one request,
@@ -69,9 +64,9 @@ bool X11WarpRecorder::Drain() {
         xcb_generic_error_t* rawError = nullptr;
         // Reads the socket without waiting when nothing is queued yet.
         if (!xcb_poll_for_reply(conn_.get(), enableSequence_, &raw, &rawError)) break;
-        Reply<xcb_record_enable_context_reply_t> reply(
+        XcbReply<xcb_record_enable_context_reply_t> reply(
             static_cast<xcb_record_enable_context_reply_t*>(raw));
-        Reply<xcb_generic_error_t> error(rawError);
+        XcbReply<xcb_generic_error_t> error(rawError);
         if (!reply) {
             // An error, or the recording ended: either way no more news comes this way.
             recording_ = false;

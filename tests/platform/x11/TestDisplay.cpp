@@ -16,16 +16,11 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include "platform/x11/XcbReply.h"
 
 namespace vp::test {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Waits for something the window manager does on its own time (mapping, focus).
 template <typename Done>
@@ -67,7 +62,7 @@ void TestDisplay::ShowFocusedWindow() {
     xcb_map_window(conn_, window_);
     xcb_flush(conn_);
     const bool viewable = WaitFor([&] {
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             conn_, xcb_get_window_attributes(conn_, window_), nullptr));
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     });
@@ -78,14 +73,14 @@ void TestDisplay::ShowFocusedWindow() {
         throw std::runtime_error("test window never got the focus");
 
     // The window manager places the window where it likes.
-    Reply<xcb_translate_coordinates_reply_t> where(xcb_translate_coordinates_reply(
+    XcbReply<xcb_translate_coordinates_reply_t> where(xcb_translate_coordinates_reply(
         conn_, xcb_translate_coordinates(conn_, window_, root_, 200, 150), nullptr));
     centreX_ = where ? where->dst_x : 0;
     centreY_ = where ? where->dst_y : 0;
 }
 
 bool TestDisplay::WindowHasFocus() {
-    Reply<xcb_get_input_focus_reply_t> focus(
+    XcbReply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
     return focus && window_ != 0 && focus->focus == window_;
 }
@@ -122,7 +117,7 @@ void TestDisplay::LockGroup(int group) {
     xkb_x11_setup_xkb_extension(conn_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                 XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
                                 nullptr);
-    Reply<xcb_generic_error_t> error(xcb_request_check(
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
         conn_, xcb_xkb_latch_lock_state_checked(conn_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
                                                 static_cast<std::uint8_t>(group), 0, 0, 0)));
     if (error) throw std::runtime_error("cannot lock the keyboard group");

@@ -19,15 +19,10 @@
 #include "core/Colors.h"
 #include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11OverlayWindowSystem.h"
+#include "platform/x11/XcbReply.h"
 
 namespace vp {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Pictures as text, one character a pixel (0xAARRGGBB):
 //   '.' the key colour, 'k' the key colour with a zero alpha byte (still the key),
@@ -99,7 +94,7 @@ protected:
     WindowHandle Handle(xcb_window_t w) { return {c_, w}; }
 
     xcb_atom_t Atom(const char* name) {
-        Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
+        XcbReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
             nullptr));
         return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
@@ -110,7 +105,7 @@ protected:
         return atoms;
     }
     std::vector<xcb_atom_t> Property(xcb_window_t w, const char* name) {
-        Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, w, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
         if (!r) return {};
         const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
@@ -124,7 +119,7 @@ protected:
     // The window's bounding region as a picture of '#' (in) and '.' (out), with a last row
     // "outside" if any of it lies beyond the window.
     Art Shape(xcb_window_t w, int width, int height) {
-        Reply<xcb_shape_get_rectangles_reply_t> r(xcb_shape_get_rectangles_reply(
+        XcbReply<xcb_shape_get_rectangles_reply_t> r(xcb_shape_get_rectangles_reply(
             c_, xcb_shape_get_rectangles(c_, w, XCB_SHAPE_SK_BOUNDING), nullptr));
         Art shape(static_cast<std::size_t>(height),
                   std::string(static_cast<std::size_t>(width), '.'));
@@ -168,13 +163,13 @@ protected:
     bool HasWindowManager() { return !Property(screen_->root, "_NET_SUPPORTING_WM_CHECK").empty(); }
 
     bool Viewable(xcb_window_t w) {
-        Reply<xcb_get_window_attributes_reply_t> a(
+        XcbReply<xcb_get_window_attributes_reply_t> a(
             xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
         return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
     std::uint32_t RootPixel(int x, int y) {
-        Reply<xcb_get_image_reply_t> image(
+        XcbReply<xcb_get_image_reply_t> image(
             xcb_get_image_reply(c_,
                                 xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root,
                                               static_cast<std::int16_t>(x),
@@ -310,7 +305,7 @@ TEST_F(X11OverlayWindowSystemTest, CompositorStartAndStopArriveAsNews) {
     ASSERT_EQ(xcb_connection_has_error(manager), 0);
     const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
     const xcb_atom_t selection = Atom(name.c_str());
-    Reply<xcb_get_selection_owner_reply_t> owner(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
     if (owner && owner->owner) GTEST_SKIP() << "a compositing manager runs on this display";
 
