@@ -69,12 +69,15 @@ class DesktopCase(SessionTestCase):
         wait_until(lambda: self.shows(window, name, scale), timeout=5, interval=0.05,
                    what=f"the overlay to show {name}")
 
-    def shown_share(self, window, name):
+    def shown_share(self, window, name, settled=True):
         """Of the picture's pixels that differ from the background, the share shown as they are;
-        fails on a pixel that shows neither the picture nor the background."""
+        fails on a pixel that shows neither the picture nor the background. Where another
+        picture may still show for a moment (not `settled`), that gives None instead."""
         body, cut, _ = self.seen(window, name)
         telling = [(w, s) for w, s in body if w != BLACK]
         strange = [(w, s) for w, s in telling if s not in (w, BLACK)]
+        if strange and not settled:
+            return None
         self.assertEqual(strange[:5], [], "pixels neither shown nor cut out")
         self.assertTrue(all(s == BLACK for s in cut), "key-coloured pixels not cut out")
         return sum(w == s for w, s in telling) / len(telling)
@@ -99,10 +102,11 @@ class OpacityWithoutCompositorTest(DesktopCase):
 
     def test_hide_until_click_hides_until_a_press(self):
         window = self.start_overlay(hideuntilclick=1, noclick=255, onclick=255)
-        gone = lambda: self.shown_share(window, "mouse-empty.png") == 0
+        gone = lambda: self.shown_share(window, "mouse-empty.png", settled=False) == 0
         wait_until(gone, timeout=5, what="the idle picture to disappear")
         with self.x.holding(("ctrl",)):
             self.wait_for_picture(window, "mouse-empty-ctrl.png")
+        # Until the release is seen, the Ctrl picture still shows.
         wait_until(gone, timeout=5, what="the picture to disappear again after the release")
 
 
@@ -154,6 +158,30 @@ class HintTest(DesktopCase):
         hint = "One Click - you can Move the Image. \nDouble Click - Quit"
         wait_until(lambda: app.find("tool tip", hint, depth=1), timeout=10, interval=0.2,
                    what="the idle picture's two-line hint")
+
+
+    def test_the_hint_shows_where_a_drag_left_the_picture(self):
+        window = self.start_overlay(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        self.wait_for_picture(window, "mouse-empty.png")
+        left, top = self.x.geometry(window)[:2]
+        pointer_to(self.x, left + BODY[0], top + BODY[1])
+        with self.x.holding(("left",)):
+            for step in range(1, 11):
+                pointer_to(self.x, left + BODY[0] + 20 * step, top + BODY[1] + 15 * step)
+                time.sleep(0.02)
+        want = (left + 200, top + 150)
+        wait_until(lambda: self.x.geometry(window)[:2] == want, timeout=5,
+                   what=lambda: f"the overlay dragged to {want}, is at "
+                                f"{self.x.geometry(window)[:2]}")
+        pointer_to(self.x, 5, 5)
+        time.sleep(0.3)
+        pointer_to(self.x, want[0] + BODY[0], want[1] + BODY[1])
+        pointer_to(self.x, want[0] + BODY[0] + 1, want[1] + BODY[1] + 1)
+        app = wait_until(lambda: accessible_application(self.x, self.program.pid), timeout=15,
+                         interval=0.2, what="the program on the accessibility bus")
+        hint = "One Click - you can Move the Image. \nDouble Click - Quit"
+        wait_until(lambda: app.find("tool tip", hint, depth=1), timeout=10, interval=0.2,
+                   what="the idle picture's hint where the drag left it")
 
 
 class ScaleTest(DesktopCase):
