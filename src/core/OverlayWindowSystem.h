@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "Colors.h"
 
@@ -12,6 +14,12 @@ namespace vp {
 struct WindowHandle {
     void* connection = nullptr;
     std::uintptr_t id = 0;
+};
+
+// Where the window system reports a window now lies, in its own pixels.
+struct MoveNotice {
+    int x = 0;
+    int y = 0;
 };
 
 // What the overlay needs from the window system that a toolkit does not offer.
@@ -40,6 +48,16 @@ public:
     // Where the toolkit's own placing is exact this does nothing.
     virtual void Place(WindowHandle /*window*/, int /*x*/, int /*y*/, int /*width*/,
                        int /*height*/) {}
+
+    // The place a native event reports for the window, when all it reports is that the window now
+    // lies elsewhere with the size (width, height) it already had; nothing otherwise. `eventType`
+    // is the toolkit's name for the kind of `event`. A caller that placed the window itself can
+    // spare the toolkit such notices.
+    virtual std::optional<MoveNotice> MoveNoticeOf(std::string_view /*eventType*/,
+                                                   const void* /*event*/, WindowHandle /*window*/,
+                                                   int /*width*/, int /*height*/) {
+        return std::nullopt;
+    }
 
     // Whether something draws windows with their opacity now. Where nothing does, a window shows
     // fully or not at all, and the caller has to thin the picture out itself. Systems whose

@@ -52,7 +52,10 @@ int Side(int v, int desktop) {
 }  // namespace
 
 OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
-    : app_(app), form_(app.Overlay()), windowSystem_(windowSystem) {
+    : app_(app),
+      form_(app.Overlay()),
+      windowSystem_(windowSystem),
+      moveNotices_(*this, windowSystem) {
     setWindowTitle(QString::fromStdString(form_.Caption));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                    Qt::NoDropShadowWindowHint |
@@ -66,6 +69,7 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
     // unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     applied_.onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    QCoreApplication::instance()->installNativeEventFilter(&moveNotices_);
 
     // A compositing manager may start or stop at any time; its news comes through the event loop.
     windowSystem_.TakeOpacityNews();  // whatever arrived while the answer was first read
@@ -93,12 +97,21 @@ QPointF OverlayView::ToDevice(QPointF global) const {
     return (global - origin) * Scale() + origin;
 }
 
+// The model's place in Qt's scaled units, which Qt maps the window at.
+QPoint OverlayView::ToolkitPos() const {
+    const QPointF origin = screen() ? QPointF(screen()->geometry().topLeft()) : QPointF();
+    return ((QPointF(form_.Left, form_.Top) - origin) / Scale() + origin).toPoint();
+}
+
 void OverlayView::Sync() {
     bool changed = false;
     if (form_.Visible != applied_.visible) {
         applied_.visible = form_.Visible;
         // Window managers read the window's type and states when they take it on, at each map.
-        if (form_.Visible) windowSystem_.KeepOutOfTheWay(Handle());
+        if (form_.Visible) {
+            windowSystem_.KeepOutOfTheWay(Handle());
+            move(ToolkitPos());  // Qt maps the window where it last put it itself
+        }
         setVisible(form_.Visible);
         changed = true;
     }
@@ -111,15 +124,17 @@ void OverlayView::Sync() {
         applied_.width = w;
         applied_.height = h;
         applied_.scale = scale;
-        resize(w, h);
+        setGeometry(QRect(ToolkitPos(), QSize(w, h)));  // Qt's place may be stale: see below
         placed = true;
     }
     // The model's place is the truth; Qt's idea of the window's position is never read back.
     if (form_.Left != applied_.left || form_.Top != applied_.top) {
         applied_.left = form_.Left;
         applied_.top = form_.Top;
-        const QPointF origin = screen() ? QPointF(screen()->geometry().topLeft()) : QPointF();
-        move(((QPointF(form_.Left, form_.Top) - origin) / scale + origin).toPoint());
+        // A shown window that merely moves is placed by the backend alone: Qt's move() would write
+        // the size hints afresh on every step of following the pointer. Qt is not told of these
+        // moves (MoveNoticeFilter) and learns the place again whenever it places the window.
+        if (!isVisible()) move(ToolkitPos());
         placed = true;
     }
     if (placed) {

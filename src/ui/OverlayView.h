@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FormRenderer.h"
+#include "MoveNoticeFilter.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
@@ -43,6 +44,7 @@ private:
     // Device pixels a unit of the model's sizes.
     qreal Scale() const;
     QPointF ToDevice(QPointF global) const;
+    QPoint ToolkitPos() const;
     struct Layer {
         const Control* control;
         bool visible;
@@ -65,6 +67,8 @@ private:
     Application& app_;
     OverlayWindow& form_;
     IOverlayWindowSystem& windowSystem_;
+    // The view places the window itself and keeps Qt's position out of every rule.
+    MoveNoticeFilter moveNotices_;
     FormRenderer renderer_;
     struct Applied {
         int left = -1, top = -1, width = -1, height = -1;

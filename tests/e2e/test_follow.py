@@ -90,6 +90,21 @@ class FollowTest(FollowCase):
                 # Back on, it catches up with the pointer again.
                 self.expect_beside_pointer(window, 500, 400)
 
+    def test_a_new_size_after_following_keeps_the_place_it_followed_to(self):
+        # The window is placed past the toolkit while it follows; a resize must not take it back
+        # to where the toolkit last put it.
+        window = self.start_overlay()
+        for x, y in [(200, 150), (640, 512), (300, 250)]:
+            self.expect_beside_pointer(window, x, y)
+        self.store(followpointer=0)
+        time.sleep(REFRESH_SETTLE)
+        self.store(width=50, height=70)
+        want = (305, 250, 50, 70 + CAPTION_STRIP)
+        wait_until(lambda: self.x.geometry(window) == want, timeout=FOLLOW_WAIT + REFRESH_SETTLE,
+                   what=lambda: f"the overlay at {want}, is at {self.x.geometry(window)}")
+        time.sleep(STILL_WAIT)
+        self.assertEqual(self.x.geometry(window), want)
+
     def test_a_settings_file_that_cannot_be_read_for_a_while_keeps_size_and_place(self):
         window = self.start_overlay(followpointer=0)
         time.sleep(REFRESH_SETTLE)

@@ -175,6 +175,20 @@ void X11OverlayWindowSystem::Place(WindowHandle handle, int x, int y, int width,
                          values);
 }
 
+std::optional<MoveNotice> X11OverlayWindowSystem::MoveNoticeOf(std::string_view eventType,
+                                                               const void* event,
+                                                               WindowHandle window, int width,
+                                                               int height) {
+    if (eventType != "xcb_generic_event_t" || !event) return std::nullopt;
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return std::nullopt;
+    const auto* notice = static_cast<const xcb_configure_notify_event_t*>(event);
+    if (notice->window != window.id || notice->event != window.id || notice->width != width ||
+        notice->height != height)
+        return std::nullopt;
+    return MoveNotice{notice->x, notice->y};
+}
+
 X11CompositorWatch& X11OverlayWindowSystem::Watch() {
     if (!watch_) watch_ = std::make_unique<X11CompositorWatch>();
     return *watch_;

@@ -22,6 +22,11 @@ public:
     void Flush(WindowHandle window) override;
     // A configure request; a window manager may still place the window elsewhere.
     void Place(WindowHandle window, int x, int y, int width, int height) override;
+    // Configure notices ("xcb_generic_event_t"): a manager's own, sent for a move it made on the
+    // window's behalf, in root coordinates; the server's, relative to the parent, which is the root
+    // window where no manager took the window in.
+    std::optional<MoveNotice> MoveNoticeOf(std::string_view eventType, const void* event,
+                                           WindowHandle window, int width, int height) override;
     // True while a compositing manager owns the screen's _NET_WM_CM_S selection.
     bool OpacityShows() override;
     int OpacityNewsDescriptor() override;

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/Colors.h"
@@ -335,6 +337,100 @@ TEST_F(X11OverlayWindowSystemTest, CompositorStartAndStopArriveAsNews) {
     xcb_disconnect(manager);
     ASSERT_TRUE(awaitNews()) << "no news of the compositor's end";
     EXPECT_FALSE(watch.Runs());
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// The window's configure notices as the server and a window manager send them, each judged as a
+// toolkit's event filter would see it.
+class X11MoveNoticeTest : public X11OverlayWindowSystemTest {
+protected:
+    // The next configure notice for `w`, waiting up to three seconds.
+    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> NextConfigureNotice(xcb_window_t w) {
+        xcb_flush(c_);
+        for (int i = 0; i < 300; ++i) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(e, &std::free);
+                if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                    reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == w)
+                    return event;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {nullptr, &std::free};
+    }
+    void WatchStructure(xcb_window_t w) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &mask);
+    }
+};
+
+TEST_F(X11MoveNoticeTest, AMoveKeepingTheSizeIsToldFromEveryOtherNotice) {
+    const xcb_window_t w = NewWindow(30, 40);
+    const xcb_window_t other = NewWindow(30, 40);
+    WatchStructure(w);
+    WatchStructure(other);
+
+    system_.Place(Handle(w), 200, 150, 30, 40);
+    auto moved = NextConfigureNotice(w);
+    ASSERT_TRUE(moved);
+    const auto notice = system_.MoveNoticeOf("xcb_generic_event_t", moved.get(), Handle(w), 30, 40);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->x, 200);
+    EXPECT_EQ(notice->y, 150);
+    // The same event under another toolkit's type name, or for a window of another size.
+    EXPECT_FALSE(system_.MoveNoticeOf("windows_generic_MSG", moved.get(), Handle(w), 30, 40));
+    EXPECT_FALSE(system_.MoveNoticeOf("xcb_generic_event_t", moved.get(), Handle(w), 31, 40));
+    EXPECT_FALSE(system_.MoveNoticeOf("xcb_generic_event_t", moved.get(), Handle(other), 30, 40));
+    EXPECT_FALSE(system_.MoveNoticeOf("xcb_generic_event_t", nullptr, Handle(w), 30, 40));
+
+    system_.Place(Handle(w), 200, 150, 50, 40);  // a resize is news for the toolkit
+    auto resized = NextConfigureNotice(w);
+    ASSERT_TRUE(resized);
+    EXPECT_FALSE(system_.MoveNoticeOf("xcb_generic_event_t", resized.get(), Handle(w), 30, 40));
+
+    xcb_map_window(c_, other);  // a notice of another kind
+    xcb_flush(c_);
+    xcb_generic_event_t* e = nullptr;
+    for (int i = 0; i < 300 && !e; ++i) {
+        e = xcb_poll_for_event(c_);
+        if (!e) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(system_.MoveNoticeOf("xcb_generic_event_t", e, Handle(other), 30, 40));
+    std::free(e);
+    xcb_destroy_window(c_, w);
+    xcb_destroy_window(c_, other);
+}
+
+// A window manager moves a window it took in on the window's behalf and tells it so itself, in
+// root coordinates: the notice the overlay meets on every step of following the pointer.
+TEST_F(X11MoveNoticeTest, AManagersNoticeOfAMoveGivesTheNewPlace) {
+    if (!HasWindowManager()) GTEST_SKIP() << "no window manager on this display";
+    const xcb_window_t w = NewWindow(30, 40);
+    system_.KeepOutOfTheWay(Handle(w));  // undecorated, so the place asked for is the place
+    WatchStructure(w);
+    xcb_map_window(c_, w);
+    xcb_flush(c_);
+    ASSERT_TRUE(WaitFor([&] { return Viewable(w); }));
+
+    for (const auto& [x, y] : {std::pair{300, 200}, std::pair{310, 207}}) {
+        system_.Place(Handle(w), x, y, 30, 40);
+        std::optional<MoveNotice> notice;
+        for (int i = 0; i < 5 && !(notice && notice->x == x && notice->y == y); ++i) {
+            auto event = NextConfigureNotice(w);
+            ASSERT_TRUE(event);
+            notice = system_.MoveNoticeOf("xcb_generic_event_t", event.get(), Handle(w), 30, 40);
+        }
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->x, x);
+        EXPECT_EQ(notice->y, y);
+    }
+    xcb_destroy_window(c_, w);
 }
 
 }  // namespace
