@@ -69,7 +69,9 @@ bool FormRenderer::Render(const Form& form, QSize size, qreal scale) {
                 p.drawImage(target, source);
             else
                 p.drawImage(target.topLeft(), source, QRect(0, 0, target.width(), target.height()));
-        } else if (auto* label = dynamic_cast<const Label*>(c)) {
+        } else if (auto* label = dynamic_cast<const Label*>(c); label && !label->Caption.empty()) {
+            // An empty caption draws nothing, not even its background: it needs no font, which
+            // would load the font machinery (a megabyte and more) for nothing.
             const QString text = FromCp1252(label->Caption);
             const QFont font = QFontOf(label->Font, true);  // hard edges keep the key colour exact
             const QFontMetrics metrics(font);

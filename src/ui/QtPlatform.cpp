@@ -24,13 +24,28 @@ PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     if (info.isDir()) fail(PictureProblem::kFolder);
     if (!info.isReadable()) fail(PictureProblem::kNoAccess);
 
-    QImageReader reader(file);
-    const QSize size = reader.size();
-    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
-        fail(PictureProblem::kTooBig,
-             QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
-    QImage image = reader.read();
-    if (image.isNull()) fail(PictureProblem::kDamaged, reader.errorString());
+    // Qt asks every image plugin whether it reads a file before it tries its own formats, and
+    // each plugin it asked stays loaded. The format the name gives is tried alone first; a picture
+    // in another format than its name says is still found by its content.
+    QImage image;
+    QString error;
+    for (const bool byName : {true, false}) {
+        QImageReader reader(file);
+        if (byName) {
+            reader.setFormat(info.suffix().toLower().toLatin1());
+            reader.setAutoDetectImageFormat(false);
+            if (!reader.canRead()) continue;
+        }
+        const QSize size = reader.size();
+        if (size.isValid() &&
+            static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
+            fail(PictureProblem::kTooBig,
+                 QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+        image = reader.read();
+        if (!image.isNull()) break;
+        error = reader.errorString();
+    }
+    if (image.isNull()) fail(PictureProblem::kDamaged, error);
     image = image.convertToFormat(QImage::Format_ARGB32);
     auto picture = std::make_shared<Picture>();
     picture->width = image.width();

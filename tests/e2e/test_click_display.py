@@ -54,7 +54,36 @@ class OverlayCase(SessionTestCase):
                       f"{shown[0][1]} ({shown[0][0]} pixels off)")
 
 
+def bmp_of(picture):
+    """The picture as a 24-bit BMP file, fully transparent pixels in the key colour."""
+    row = (picture.width * 3 + 3) & ~3
+    data = bytearray()
+    for y in reversed(range(picture.height)):
+        line = bytearray()
+        for x in range(picture.width):
+            r, g, b, a = picture.pixel(x, y)
+            line += bytes(reversed(KEY_COLOUR if a == 0 else (r, g, b)))
+        data += line + b"\0" * (row - len(line))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, picture.width, picture.height, 1, 24, 0, len(data),
+                       2835, 2835, 0, 0)
+    return header + info + bytes(data)
+
+
 class PictureTest(OverlayCase):
+
+    def test_a_picture_in_another_format_than_its_name_says_still_shows(self):
+        built = os.path.join(os.path.dirname(program_path()), "img")
+        folder = tempfile.mkdtemp(prefix="bmp-img-", dir=self.x.tmp)
+        shutil.copytree(built, os.path.join(folder, "img"))
+        picture = read_png(os.path.join(built, "mouse-empty.png"))
+        with open(os.path.join(folder, "img", "mouse-empty.png"), "wb") as f:
+            f.write(bmp_of(picture))
+        self.program = self.start_program(cwd=folder, settings=SETTINGS)
+        window = self.program.overlay(SETTINGS["width"], SETTINGS["height"])
+        wait_until(lambda: not visible_mismatches(self.x.screenshot(),
+                                                  *self.x.geometry(window)[:2], picture),
+                   timeout=5, interval=0.05, what="the idle picture, read from a BMP file")
 
     def test_picture_follows_held_inputs(self):
         window = self.start_overlay()
