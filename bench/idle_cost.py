@@ -9,12 +9,14 @@ from /proc/<pid>/stat (utime + stime), memory from /proc/<pid>/status (VmRSS, Vm
 
     bench/idle_cost.py --build /tmp/b/idle                      # ours and the bare window
     bench/idle_cost.py --seconds 20 --program before=/tmp/b/old/VeltranePro --polling-too
+    bench/idle_cost.py --rounds 3                                # medians of three turns each
 
 Not part of the test run; it takes about (programs x (4 x seconds + settle)).
 """
 
 import argparse
 import math
+import statistics
 import os
 import sys
 import time
@@ -115,6 +117,9 @@ def main():
                         os.path.join(HERE, "..", "build"), help="build folder (default: build/)")
     parser.add_argument("--seconds", type=float, default=30, help="per scenario (default 30)")
     parser.add_argument("--settle", type=float, default=3, help="after start (default 3)")
+    parser.add_argument("--rounds", type=int, default=1,
+                        help="rounds through every program, taking turns; the table gives each "
+                             "figure's median (default 1)")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
                         help="another build of the program to measure as well")
     parser.add_argument("--polling-too", action="store_true",
@@ -139,16 +144,21 @@ def main():
         if not os.access(exe, os.X_OK):
             parser.error(f"{name}: no program at {exe}")
 
-    rows = []
-    for name, exe, env in runs:
-        for scenario, cpu, rss, peak in measure(name, exe, env, scenarios, args.seconds,
-                                                args.settle):
-            rows.append((name, scenario, cpu, rss, peak))
-            print(f"  {name:28} {scenario:11} {cpu:6.2f} %  {rss:5.1f} MB  (peak {peak:.1f})",
-                  file=sys.stderr, flush=True)
+    # A virtual machine's CPU accounting drifts with its host's load: taking turns spreads that
+    # drift over every program alike, and the median keeps one bad stretch out of the table.
+    runs_seen = {}
+    for round_number in range(1, args.rounds + 1):
+        for name, exe, env in runs:
+            for scenario, cpu, rss, peak in measure(name, exe, env, scenarios, args.seconds,
+                                                    args.settle):
+                runs_seen.setdefault((name, scenario), []).append((cpu, rss, peak))
+                print(f"  {round_number}  {name:28} {scenario:11} {cpu:6.2f} %  {rss:5.1f} MB  "
+                      f"(peak {peak:.1f})", file=sys.stderr, flush=True)
+    rows = [(name, scenario, *(statistics.median(v[i] for v in seen) for i in range(3)))
+            for (name, scenario), seen in runs_seen.items()]
 
     print(f"\n{args.seconds:g} s per scenario, % of one core, resident memory at its end "
-          "(and peak)\n")
+          f"(and peak); median of {args.rounds} round(s)\n")
     print("| program | scenario | CPU | RSS | peak RSS |")
     print("|---|---|---:|---:|---:|")
     for name, scenario, cpu, rss, peak in rows:
