@@ -5,7 +5,8 @@ window with the same five timers and X queries (bench/bare_timers), in the same 
 Each program runs alone on a private Xvfb with openbox. Once it has settled, four scenarios are
 driven with xdotool, each for a set time: idle; typing a word every 500 ms; Ctrl+click every
 500 ms; the pointer moving in a circle (as a mouse moves it, by device motion). CPU time comes
-from /proc/<pid>/stat (utime + stime), memory from /proc/<pid>/status (VmRSS, VmHWM).
+from /proc/<pid>/stat (utime + stime), memory from /proc/<pid>/status (VmRSS, VmHWM). The X
+server, the window manager, the program and xdotool share one core unless --spread is given.
 
     bench/idle_cost.py --build /tmp/b/idle                      # ours and the bare window
     bench/idle_cost.py --seconds 20 --program before=/tmp/b/old/VeltranePro --polling-too
@@ -117,6 +118,9 @@ def main():
                         os.path.join(HERE, "..", "build"), help="build folder (default: build/)")
     parser.add_argument("--seconds", type=float, default=30, help="per scenario (default 30)")
     parser.add_argument("--settle", type=float, default=3, help="after start (default 3)")
+    parser.add_argument("--spread", action="store_true",
+                        help="let the processes run on any core; by default the X server, the "
+                             "window manager, the program and xdotool share one")
     parser.add_argument("--rounds", type=int, default=1,
                         help="rounds through every program, taking turns; the table gives each "
                              "figure's median (default 1)")
@@ -127,6 +131,13 @@ def main():
     parser.add_argument("--scenarios", default=",".join(SCENARIOS),
                         help="comma-separated, of: " + ", ".join(SCENARIOS))
     args = parser.parse_args()
+
+    if not args.spread:
+        # Each input event passes through three processes. Where they sit on different cores,
+        # every hand-over wakes another core, which in a virtual machine costs many times the
+        # work itself and varies with where the scheduler puts them: figures jumped threefold
+        # from one run to the next. On one core they repeat. Children inherit the affinity.
+        os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
 
     build = os.path.abspath(args.build)
     runs = [("VeltranePro", os.path.join(build, "VeltranePro"), {})]
@@ -157,8 +168,9 @@ def main():
     rows = [(name, scenario, *(statistics.median(v[i] for v in seen) for i in range(3)))
             for (name, scenario), seen in runs_seen.items()]
 
-    print(f"\n{args.seconds:g} s per scenario, % of one core, resident memory at its end "
-          f"(and peak); median of {args.rounds} round(s)\n")
+    where = "on any core" if args.spread else "all on one core"
+    print(f"\n{args.seconds:g} s per scenario, {where}, % of one core, resident memory at its "
+          f"end (and peak); median of {args.rounds} round(s)\n")
     print("| program | scenario | CPU | RSS | peak RSS |")
     print("|---|---|---:|---:|---:|")
     for name, scenario, cpu, rss, peak in rows:
