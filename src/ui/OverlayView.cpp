@@ -91,16 +91,18 @@ qreal OverlayView::Scale() const {
     return devicePixelRatioF();
 }
 
-// Qt's global coordinates are scaled around each screen's origin.
+// Qt's global coordinates are scaled around each screen's origin, which is the same in both.
+QPointF OverlayView::ScreenOrigin() const {
+    return screen() ? QPointF(screen()->geometry().topLeft()) : QPointF();
+}
+
 QPointF OverlayView::ToDevice(QPointF global) const {
-    const QPointF origin = screen() ? QPointF(screen()->geometry().topLeft()) : QPointF();
-    return (global - origin) * Scale() + origin;
+    return (global - ScreenOrigin()) * Scale() + ScreenOrigin();
 }
 
 // The model's place in Qt's scaled units, which Qt maps the window at.
 QPoint OverlayView::ToolkitPos() const {
-    const QPointF origin = screen() ? QPointF(screen()->geometry().topLeft()) : QPointF();
-    return ((QPointF(form_.Left, form_.Top) - origin) / Scale() + origin).toPoint();
+    return ((QPointF(form_.Left, form_.Top) - ScreenOrigin()) / Scale() + ScreenOrigin()).toPoint();
 }
 
 void OverlayView::Sync() {

@@ -43,6 +43,7 @@ private:
     void OnOpacityNews();
     // Device pixels a unit of the model's sizes.
     qreal Scale() const;
+    QPointF ScreenOrigin() const;
     QPointF ToDevice(QPointF global) const;
     QPoint ToolkitPos() const;
     struct Layer {

@@ -146,23 +146,28 @@ class OpacityWithCompositorTest(DesktopCase):
 class HintTest(DesktopCase):
 
     session_bus = True
+    HINT = "One Click - you can Move the Image. \nDouble Click - Quit"
 
-    def test_hovering_the_idle_picture_shows_its_hint(self):
+    def start_with_accessibility(self):
         window = self.start_overlay(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         self.wait_for_picture(window, "mouse-empty.png")
-        left, top = self.x.geometry(window)[:2]
+        return window
+
+    def expect_hint_when_hovering(self, left, top, where):
+        """Rests the pointer on the idle picture at (left, top) and waits for its hint."""
         pointer_to(self.x, left + BODY[0], top + BODY[1])
         pointer_to(self.x, left + BODY[0] + 1, top + BODY[1] + 1)
         app = wait_until(lambda: accessible_application(self.x, self.program.pid), timeout=15,
                          interval=0.2, what="the program on the accessibility bus")
-        hint = "One Click - you can Move the Image. \nDouble Click - Quit"
-        wait_until(lambda: app.find("tool tip", hint, depth=1), timeout=10, interval=0.2,
-                   what="the idle picture's two-line hint")
+        wait_until(lambda: app.find("tool tip", self.HINT, depth=1), timeout=10, interval=0.2,
+                   what=f"the idle picture's two-line hint {where}")
 
+    def test_hovering_the_idle_picture_shows_its_hint(self):
+        window = self.start_with_accessibility()
+        self.expect_hint_when_hovering(*self.x.geometry(window)[:2], "where it started")
 
     def test_the_hint_shows_where_a_drag_left_the_picture(self):
-        window = self.start_overlay(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-        self.wait_for_picture(window, "mouse-empty.png")
+        window = self.start_with_accessibility()
         left, top = self.x.geometry(window)[:2]
         pointer_to(self.x, left + BODY[0], top + BODY[1])
         with self.x.holding(("left",)):
@@ -175,13 +180,7 @@ class HintTest(DesktopCase):
                                 f"{self.x.geometry(window)[:2]}")
         pointer_to(self.x, 5, 5)
         time.sleep(0.3)
-        pointer_to(self.x, want[0] + BODY[0], want[1] + BODY[1])
-        pointer_to(self.x, want[0] + BODY[0] + 1, want[1] + BODY[1] + 1)
-        app = wait_until(lambda: accessible_application(self.x, self.program.pid), timeout=15,
-                         interval=0.2, what="the program on the accessibility bus")
-        hint = "One Click - you can Move the Image. \nDouble Click - Quit"
-        wait_until(lambda: app.find("tool tip", hint, depth=1), timeout=10, interval=0.2,
-                   what="the idle picture's hint where the drag left it")
+        self.expect_hint_when_hovering(*want, "where the drag left it")
 
 
 class ScaleTest(DesktopCase):

@@ -20,19 +20,9 @@
 
 namespace vp::test {
 
-namespace {
-
-// Waits for something the window manager does on its own time (mapping, focus).
-template <typename Done>
-bool WaitFor(Done done) {
-    for (int i = 0; i < 200; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+void TestDisplay::PointAtWindow() {
+    Shell("xdotool mousemove " + std::to_string(centreX_) + " " + std::to_string(centreY_));
 }
-
-}  // namespace
 
 void Shell(const std::string& command) {
     const int status = std::system(command.c_str());

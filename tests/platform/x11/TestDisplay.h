@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 struct xcb_connection_t;
 
@@ -9,6 +11,17 @@ namespace vp::test {
 
 // Runs a shell command (xdotool, setxkbmap); throws when it fails.
 void Shell(const std::string& command);
+
+// Waits up to tries x 10 ms for something the server or the window manager does on its own time
+// (mapping, focus, a property); true once done() is.
+template <typename Done>
+bool WaitFor(Done done, int tries = 200) {
+    for (int i = 0; i < tries; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 // The test's own client on $DISPLAY: a focused window and facts about the current layout.
 class TestDisplay {
@@ -21,6 +34,8 @@ public:
     // Maps a window of our own and gives it the input focus; waits until the server agrees.
     void ShowFocusedWindow();
     bool WindowHasFocus();
+    // Puts the pointer on the window's centre, so that clicks land on it and not on the desktop.
+    void PointAtWindow();
     int WindowCentreX() const { return centreX_; }
     int WindowCentreY() const { return centreY_; }
 

@@ -33,8 +33,7 @@ protected:
     static void TearDownTestSuite() { display_.reset(); }
 
     void SetUp() override {
-        Shell("xdotool mousemove " + std::to_string(display_->WindowCentreX()) + " " +
-              std::to_string(display_->WindowCentreY()));
+        display_->PointAtWindow();
         ASSERT_TRUE(watcher_.Available());
         Settle();
     }

@@ -39,8 +39,7 @@ protected:
 
     void SetUp() override {
         // Clicks land on our window, never on the desktop (where the window manager has menus).
-        Shell("xdotool mousemove " + std::to_string(display_->WindowCentreX()) + " " +
-              std::to_string(display_->WindowCentreY()));
+        display_->PointAtWindow();
         ASSERT_TRUE(display_->WindowHasFocus());
     }
     void TearDown() override { Shell("setxkbmap us"); }

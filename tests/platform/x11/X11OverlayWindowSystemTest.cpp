@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestDisplay.h"
 #include "core/Colors.h"
 #include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11OverlayWindowSystem.h"
@@ -60,15 +61,6 @@ Art Expected(const Art& art) {
     for (std::string& row : shown)
         for (char& c : row) c = (c == '.' || c == 'k') ? '.' : '#';
     return shown;
-}
-
-template <typename Done>
-bool WaitFor(Done done) {
-    for (int i = 0; i < 300; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 class X11OverlayWindowSystemTest : public ::testing::Test {
@@ -211,7 +203,7 @@ TEST_F(X11OverlayWindowSystemTest, OnAMappedWindowTheManagerAddsTheStates) {
     const xcb_window_t w = NewWindow(20, 20);
     xcb_map_window(c_, w);
     xcb_flush(c_);
-    ASSERT_TRUE(WaitFor([&] { return Viewable(w); }));
+    ASSERT_TRUE(test::WaitFor([&] { return Viewable(w); }, 300));
     SetProperty(w, "_NET_WM_WINDOW_TYPE", Atoms({"_NET_WM_WINDOW_TYPE_UTILITY"}));
 
     system_.KeepOutOfTheWay(Handle(w));
@@ -227,7 +219,8 @@ TEST_F(X11OverlayWindowSystemTest, OnAMappedWindowTheManagerAddsTheStates) {
             return std::find(state.begin(), state.end(), a) != state.end();
         });
     };
-    EXPECT_TRUE(WaitFor(hasAllWanted)) << "the window manager does not keep the skip states";
+    EXPECT_TRUE(test::WaitFor(hasAllWanted, 300))
+        << "the window manager does not keep the skip states";
     EXPECT_EQ(Property(w, "_NET_WM_WINDOW_TYPE"), Atoms({"_NET_WM_WINDOW_TYPE_DOCK"}));
     xcb_destroy_window(c_, w);
 }
@@ -273,7 +266,7 @@ TEST_F(X11OverlayWindowSystemTest, CutOutPixelsShowWhatLiesBelow) {
     Cut(w, {"#..#"}, 4);
     xcb_map_window(c_, w);
     xcb_flush(c_);
-    ASSERT_TRUE(WaitFor([&] { return Viewable(w) && RootPixel(10, 10) == red; }));
+    ASSERT_TRUE(test::WaitFor([&] { return Viewable(w) && RootPixel(10, 10) == red; }, 300));
     EXPECT_EQ(RootPixel(11, 10), below);
     EXPECT_EQ(RootPixel(12, 10), below);
     EXPECT_EQ(RootPixel(13, 10), red);
@@ -416,7 +409,7 @@ TEST_F(X11MoveNoticeTest, AManagersNoticeOfAMoveGivesTheNewPlace) {
     WatchStructure(w);
     xcb_map_window(c_, w);
     xcb_flush(c_);
-    ASSERT_TRUE(WaitFor([&] { return Viewable(w); }));
+    ASSERT_TRUE(test::WaitFor([&] { return Viewable(w); }, 300));
 
     for (const auto& [x, y] : {std::pair{300, 200}, std::pair{310, 207}}) {
         system_.Place(Handle(w), x, y, 30, 40);
