@@ -15,13 +15,6 @@
 #include "core/Application.h"
 #include "core/PlatformServices.h"
 
-#ifndef VP_HOMEPAGE_ADDRESS
-#define VP_HOMEPAGE_ADDRESS ""
-#endif
-#ifndef VP_FIRST_START_ADDRESS
-#define VP_FIRST_START_ADDRESS ""
-#endif
-
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The picture codecs are COM objects; the shell wants a single-threaded apartment.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
