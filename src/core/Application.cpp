@@ -30,9 +30,9 @@ void Application::DetachTimers() {
     for (Timer* t : Timers()) t->AttachHost(nullptr);
 }
 
-std::array<Timer*, 5> Application::Timers() {
-    return {&overlay_.clickTimer, &overlay_.followTimer, &overlay_.startupTimer,
-            &overlay_.sizeTimer, &overlay_.captionTimer};
+std::array<Timer*, 6> Application::Timers() {
+    return {&overlay_.clickTimer, &overlay_.followTimer,  &overlay_.startupTimer,
+            &overlay_.sizeTimer,  &overlay_.captionTimer, &overlay_.pressShownTimer};
 }
 
 bool Application::Dispatch(const std::function<void()>& handler) {
@@ -78,6 +78,7 @@ void Application::Tick(Timer& timer) {
 
 void Application::AddWakeSource(IWakeSource& source) {
     wakeSources_.push_back(&source);
+    source.SetReadyHandler([this, &source] { WakeSourceReady(source); });
     DrainWakeSources();
 }
 
@@ -102,6 +103,10 @@ void Application::Deliver(unsigned news) {
     for (IWakeSource* source : wakeSources_) covered |= source->Covers();
     wakes_.SetCovered(covered);
     if (news) wakes_.Wake(news);
+    // A watched button or modifier went down or up: the click display shows it now, not at the
+    // next point of its grid.
+    if ((news & kWakeKeys) && overlay_.HearInput()) overlay_.clickTimer.TickSoon();
+    services_.input.EndMoment();
     if (const unsigned wanted = wakes_.Wanted(); wanted != wanted_) {
         wanted_ = wanted;
         for (IWakeSource* source : wakeSources_) source->Want(wanted);

@@ -32,7 +32,7 @@ public:
     // must stay until DetachTimers() or the end of the application.
     void Run(ITimerHost& host);
     void DetachTimers();
-    std::array<Timer*, 5> Timers();
+    std::array<Timer*, 6> Timers();
 
     // Runs one handler under the guard. Returns false when it raised. A handler may change
     // anything, so every resting timer wakes after it.

@@ -1,10 +1,19 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
 namespace vp {
+
+// Keys and buttons heard going down or up, by code (0..255).
+struct InputChanges {
+    std::bitset<256> pressed;
+    std::bitset<256> released;
+
+    bool Any() const { return pressed.any() || released.any(); }
+};
 
 // The platform's view of the keyboard and the pointer, in Windows virtual-key codes.
 // State is global and does not depend on which window has the focus.
@@ -29,6 +38,12 @@ public:
     virtual bool CursorPos(int& x, int& y) = 0;
 
     virtual void EndMoment() {}
+
+    // What went down or up since the last call, heard as the system's input events rather than
+    // sampled, so that a press that begins and ends between two samples (a touchpad tap) is not
+    // lost. Each call hands over what it returns and starts afresh. A platform that hears no
+    // events reports nothing, and its presses are only seen by sampling.
+    virtual InputChanges TakeInputChanges() { return {}; }
 };
 
 }  // namespace vp

@@ -62,6 +62,8 @@ OverlayWindow::OverlayWindow(Application& app) : Form("overlayWindow"), app_(app
     startupTimer.OnTimer = [this] { OnStartupTick(); };
     sizeTimer.OnTimer = [this] { OnSizeTick(); };
     captionTimer.OnTimer = [this] { OnCaptionTick(); };
+    pressShownTimer.SetEnabled(false);
+    pressShownTimer.OnTimer = [this] { OnPressShownTick(); };
     settingsItem.OnClick = [this] { OnSettingsChosen(); };
     aboutItem.OnClick = [this] { OnAboutChosen(); };
     homepageItem.OnClick = [this] { OnHomepageChosen(); };
@@ -137,9 +139,45 @@ void OverlayWindow::RaiseImage(int n) {
     image.BringToFront();
 }
 
-void OverlayWindow::OnClickTick() {
+std::array<int, kInputCount> OverlayWindow::WatchedCodes() {
+    KeyServices& keys = app_.Keys();
+    std::array<int, kInputCount> codes{};
     for (int i = 0; i < kInputCount; ++i)
-        held.held[static_cast<std::size_t>(i)] = IsHeld(kWatchedKeyNames[i]);
+        codes[static_cast<std::size_t>(i)] = keys.KeyCodeOfName(std::string(kWatchedKeyNames[i]));
+    return codes;
+}
+
+bool OverlayWindow::HearInput() {
+    const InputChanges changes = app_.Svc().input.TakeInputChanges();
+    if (!changes.Any()) return false;
+    pressedSince_ |= changes.pressed;
+    for (const int code : WatchedCodes())
+        if (code >= 0 && code <= 255 && (changes.pressed[code] || changes.released[code]))
+            return true;
+    return false;
+}
+
+// Samples the watched inputs. A press heard since the last look counts as held even when it is up
+// again, and whatever a press brought on screen stays there for kShortestPressShownMs: releases
+// meanwhile change nothing, a new press shows at once.
+void OverlayWindow::OnClickTick() {
+    KeyServices& keys = app_.Keys();
+    const std::array<int, kInputCount> codes = WatchedCodes();
+    HeldInputs down;
+    for (std::size_t i = 0; i < codes.size(); ++i) down.held[i] = keys.KeyIsDown(codes[i]);
+    // After the sample: the presses heard while asking for it are in.
+    HearInput();
+    HeldInputs shown = down;
+    bool pressed = false;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const bool heard = codes[i] >= 0 && codes[i] <= 255 && pressedSince_[codes[i]];
+        if (heard || (down.held[i] && !downAtLastLook_.held[i])) pressed = true;
+        if (heard) shown.held[i] = true;
+    }
+    pressedSince_.reset();
+    downAtLastLook_ = down;
+    if (pressed) pressShownTimer.Restart();
+    if (pressed || !pressShownTimer.Enabled()) held = shown;
     const bool anyHeld = held.Any();
 
     constexpr std::size_t kButtonRows = 4;
@@ -158,6 +196,12 @@ void OverlayWindow::OnClickTick() {
 
     for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
         if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
+}
+
+// The last press has been on screen long enough: show what is held now.
+void OverlayWindow::OnPressShownTick() {
+    pressShownTimer.SetEnabled(false);
+    OnClickTick();
 }
 
 void OverlayWindow::OnFollowTick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ public:
     static constexpr int kStateImageCount = 36;
     static constexpr int kCaptionStrip = 18;
     static constexpr int kFollowOffset = 5;
+    // A press shows for at least this long, however short it was: a tap lasts a few
+    // milliseconds, which no recording at 30 frames a second would show.
+    static constexpr int kShortestPressShownMs = 100;
 
     explicit OverlayWindow(Application& app);
 
@@ -44,7 +48,8 @@ public:
 
     Label keyCaption{"keyCaption"};
 
-    // The watched inputs as the last click display tick found them.
+    // The watched inputs as the click display shows them: held at its last tick, or pressed since
+    // the tick before, or kept on screen from a press less than kShortestPressShownMs ago.
     HeldInputs held;
     // The caption keys as the last caption tick found them, in the order of kCaptionKeys.
     std::array<bool, kCaptionKeys.size()> captionKeysHeld{};
@@ -54,6 +59,8 @@ public:
     Timer startupTimer{"startupTimer", 100};
     Timer sizeTimer{"sizeTimer", 200};
     Timer captionTimer{"captionTimer", 200};
+    // Runs once when a press has been on screen for kShortestPressShownMs; off meanwhile.
+    Timer pressShownTimer{"pressShownTimer", kShortestPressShownMs};
 
     MenuItem settingsItem{"settingsItem", "Settings"};
     MenuItem aboutItem{"aboutItem", "About"};
@@ -81,6 +88,10 @@ public:
     void OnFollowTick();
     void OnSizeTick();
     void OnCaptionTick();
+    void OnPressShownTick();
+    // Takes in the presses and releases the platform heard since it was last asked. True when a
+    // watched input is among them, so that the click display should look at once.
+    bool HearInput();
     // The start-up task: first-run defaults, the preset copies, filling the Settings window.
     void OnStartupTick();
     // White bold text on grey, given to the caption once start-up is done.
@@ -100,11 +111,16 @@ private:
     void FirstRunStep();
     void PresetsStep();
     bool IsHeld(std::string_view keyName);
+    std::array<int, kInputCount> WatchedCodes();
     void RaiseImage(int n);
     void ValidateStoredSize();
 
     Application& app_;
     bool presetsWrittenThisRun_ = false;
+    // Codes heard going down since the click display last looked, and the watched inputs it found
+    // down then: a press is an input pressed since, or down now and not then.
+    std::bitset<256> pressedSince_;
+    HeldInputs downAtLastLook_;
     std::array<std::unique_ptr<Image>, kStateImageCount> stateImages_;
     Image defaultImage_{"defaultImage"};
 };

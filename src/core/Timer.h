@@ -17,6 +17,9 @@ public:
     // Went to rest or woke (Timer::Resting). A woken timer ticks at the next point of the grid
     // it had before it rested; a host that keeps no grid may restart it instead.
     virtual void TimerRestChanged(Timer& timer) { TimerChanged(timer); }
+    // A tick is wanted as soon as the event loop is free, beside the grid, which stays as it was.
+    // A host that cannot tick out of turn leaves it to the grid.
+    virtual void TickSoon(Timer& timer) { (void)timer; }
 };
 
 // The first point of a timer's grid (origin + k * interval, k >= 1) after `now`.
@@ -50,6 +53,18 @@ public:
         if (resting == resting_) return;
         resting_ = resting;
         if (host_) host_->TimerRestChanged(*this);
+    }
+
+    // News that its tick should see at once, not at the next point of its grid. The timer ticks
+    // soon also when it rests; a disabled one does not.
+    void TickSoon() {
+        if (host_ && enabled_) host_->TickSoon(*this);
+    }
+
+    // Starts the interval afresh from now, as disabling and enabling it again would.
+    void Restart() {
+        enabled_ = true;
+        Notify();
     }
 
     void AttachHost(ITimerHost* host) {

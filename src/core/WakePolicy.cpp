@@ -76,6 +76,8 @@ WakePolicy::WakePolicy(OverlayWindow& overlay)
       }} {}
 
 WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
+    // The end of a short press's time on screen is a click display tick like any other.
+    if (&timer == &overlay_.pressShownTimer) return &rules_[0];
     for (Rule& rule : rules_)
         if (rule.timer == &timer) return &rule;
     return nullptr;
@@ -135,7 +137,8 @@ void WakePolicy::Deliver(unsigned news) {
 
 unsigned WakePolicy::Wanted() const {
     constexpr unsigned kSourcesNews = kWakeKeys | kWakePointer | kWakeStore;
-    unsigned wanted = kWakeNone;
+    // The click display shows every press and release at once, ticking or not.
+    unsigned wanted = kWakeKeys;
     for (const Rule& rule : rules_)
         if (rule.timer->Resting() || rule.quiet >= rule.quietTicks - 1)
             wanted |= rule.wokenBy & kSourcesNews;

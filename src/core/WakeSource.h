@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace vp {
 
 // What may have changed, as a wake source reports it (bits, combined with |).
@@ -38,6 +40,10 @@ public:
     // while it is not wanted, where listening costs a wake-up per event: news that comes again
     // is wanted again before anyone relies on it.
     virtual void Want(unsigned reasons) { (void)reasons; }
+
+    // Where the event loop dispatches messages instead of watching descriptors (Windows), a source
+    // with no descriptor calls this itself, on the loop's thread, when it has news to drain.
+    virtual void SetReadyHandler(std::function<void()> handler) { (void)handler; }
 };
 
 }  // namespace vp

@@ -38,6 +38,11 @@ void QtTimerHost::TimerRestChanged(Timer& timer) {
         entry.qt->stop();
 }
 
+// The single shot is aimed at once instead; after the tick it aims at the grid again.
+void QtTimerHost::TickSoon(Timer& timer) {
+    EntryOf(timer).qt->start(0);
+}
+
 void QtTimerHost::OnTimeout(Timer& timer) {
     app_.Tick(timer);
     // The tick may have stopped, restarted, rested or woken its own timer meanwhile.

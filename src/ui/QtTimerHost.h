@@ -24,6 +24,7 @@ public:
     QtTimerHost& operator=(const QtTimerHost&) = delete;
     void TimerChanged(Timer& timer) override;
     void TimerRestChanged(Timer& timer) override;
+    void TickSoon(Timer& timer) override;
 
 private:
     struct Entry {

@@ -66,7 +66,8 @@ TEST_F(ClickDisplay, HeldInputsAreTheLatestSampleAndEitherSideOfAModifierCounts)
 TEST_F(ClickDisplay, AfterReleaseTheIdlePictureIsOnTopWithEarlierOnesStillBeneath) {
     Press({VK_LBUTTON, VK_CONTROL, VK_MENU});
     EXPECT_EQ(h.TopImage(), 16);
-    Press({});
+    h.input.ReleaseAll();
+    h.clock.Advance(OverlayWindow::kShortestPressShownMs);
     EXPECT_EQ(h.TopImage(), 1);
     EXPECT_TRUE(h.Overlay().StateImage(2).Visible);
     EXPECT_TRUE(h.Overlay().StateImage(16).Visible);

@@ -9,6 +9,7 @@ import time
 import unittest
 import zlib
 
+from overlay_recorder import OverlayRecorder
 from xharness import (KEY_COLOUR, SETTINGS_FOLDER, TITLE, SessionTestCase,
                       accessible_application, program_path, read_png, visible_mismatches,
                       wait_until, write_settings)
@@ -160,6 +161,73 @@ class OpacityTest(OverlayCase):
                     with self.x.holding(press):
                         expect(held, f"with {press} held")
                     expect(idle, f"after {press} released")
+
+
+class ShortPressTest(OverlayCase):
+    """Presses too short for any sampling to find them held: a touchpad tap is a press and a
+    release back to back. Each must show its picture, at the pressed opacity, for at least
+    100 ms by the X server's clock, and then the idle picture again. The opacities differ so
+    that their changes time the press; 254 still shows every pixel where no compositor blends
+    (a screen door keeps 64 of 64 pixels a block at that opacity)."""
+
+    IDLE, PRESSED = 254, 255
+
+    SHORTEST_MS = 100
+    TAPS = [
+        # (xdotool's arguments, the picture)
+        (["click", "1"], "mouse-left.png"),
+        (["click", "2"], "mouse-middle.png"),
+        (["click", "3"], "mouse-right.png"),
+        (["keydown", "Control_L", "click", "1", "keyup", "Control_L"], "mouse-left-ctrl.png"),
+        (["keydown", "Shift_R", "click", "3", "keyup", "Shift_R"], "mouse-right-shift.png"),
+        (["keydown", "Alt_L", "click", "2", "keyup", "Alt_L"], "mouse-middle-alt.png"),
+        (["keydown", "Shift_L", "sleep", "0.02", "keyup", "Shift_L"], "mouse-empty-shift.png"),
+        (["keydown", "Alt_L", "sleep", "0.02", "keyup", "Alt_L"], "mouse-empty-alt.png"),
+    ]
+
+    def setUp(self):
+        super().setUp()
+        window = self.start_overlay(noclick=self.IDLE, onclick=self.PRESSED)
+        self.wait_for_picture(window, "mouse-empty.png")
+        left, top = self.x.geometry(window)[:2]
+        self.recorder = OverlayRecorder(self.x, window,
+                                        (left, top, SETTINGS["width"], SETTINGS["height"]))
+        self.addCleanup(self.recorder.close)
+
+    def shows(self, frame, name):
+        picture = self.picture(name)
+        return any(not visible_mismatches(shot, 0, 0, picture) for shot in frame.shots)
+
+    def tap_and_record(self, args):
+        # Long enough without input for every tick to rest: the press comes out of the blue.
+        time.sleep(0.5)
+        tap = self.x.popen(["xdotool"] + args)
+        frames = self.recorder.record(0.6)
+        tap.wait(10)
+        return frames
+
+    def test_every_tap_shows_its_picture_long_enough_to_be_seen(self):
+        for args, name in self.TAPS:
+            with self.subTest(" ".join(args)):
+                frames = self.tap_and_record(args)
+                alphas = [f.alpha for f in frames]
+                self.assertEqual(alphas, [self.IDLE, self.PRESSED, self.IDLE])
+                pressed, released = frames[1], frames[2]
+                self.assertTrue(self.shows(pressed, name),
+                                f"{name} not seen among {len(pressed.shots)} grabs")
+                self.assertGreaterEqual(released.server_ms - pressed.server_ms, self.SHORTEST_MS)
+                self.assertTrue(self.shows(released, "mouse-empty.png"), "idle picture after")
+
+    def test_a_press_while_one_is_shown_shows_at_once(self):
+        # The left tap, then the right one 40 ms later: both are seen, the right one for its
+        # own full time.
+        frames = self.tap_and_record(
+            ["click", "--delay", "0", "1", "sleep", "0.04", "click", "3"])
+        self.assertEqual([f.alpha for f in frames], [self.IDLE, self.PRESSED, self.IDLE])
+        pressed = frames[1]
+        self.assertTrue(self.shows(pressed, "mouse-left.png"))
+        self.assertTrue(self.shows(pressed, "mouse-right.png"))
+        self.assertGreaterEqual(frames[2].server_ms - pressed.server_ms, 40 + self.SHORTEST_MS)
 
 
 class MissingPicturesTest(SessionTestCase):

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 #include "core/KeyInput.h"
 
@@ -23,6 +24,23 @@ public:
 
     void Hold(std::initializer_list<int> codes) { held.insert(codes); }
     void ReleaseAll() { held.clear(); }
+
+    // Input as a platform that hears events reports it: the state changes and the change is
+    // heard. Tap() goes down and up again before anyone samples.
+    void Down(int code) {
+        held.insert(code);
+        heard.pressed.set(static_cast<std::size_t>(code));
+    }
+    void Up(int code) {
+        held.erase(code);
+        heard.released.set(static_cast<std::size_t>(code));
+    }
+    void Tap(int code) {
+        Down(code);
+        Up(code);
+    }
+    InputChanges heard;
+    InputChanges TakeInputChanges() override { return std::exchange(heard, {}); }
 
     bool AsyncKeyDown(int code) override;
     bool KeyboardState(std::array<std::uint8_t, 256>& state) override;

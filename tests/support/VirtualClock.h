@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "core/Application.h"
 #include "core/Timer.h"
@@ -20,10 +21,14 @@ public:
 
     void TimerChanged(Timer& timer) override;
     void TimerRestChanged(Timer& timer) override;
+    // Due at the present moment: the next Advance, even Advance(0), runs it first.
+    void TickSoon(Timer& timer) override;
     void Advance(std::int64_t ms);
     std::int64_t Now() const { return now_; }
     // Ticks fired so far, of all timers.
     int Ticks() const { return ticks_; }
+    // Ticks fired so far by this timer.
+    int TicksOf(const Timer& timer) const;
 
 private:
     struct Entry {
@@ -37,6 +42,8 @@ private:
     int ticks_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::map<Timer*, Entry> timers_;
+    std::map<const Timer*, int> ticksOf_;
+    std::set<const Timer*> soon_;
 };
 
 }  // namespace vp::test

@@ -78,11 +78,17 @@ unsigned X11InputWatcher::Covers() const {
 void X11InputWatcher::OnEvent(const void* event) {
     const auto* e = static_cast<const xcb_ge_generic_event_t*>(event);
     if ((e->response_type & 0x7F) != XCB_GE_GENERIC || e->extension != opcode_) return;
+    // Key and raw button events share their layout up to the detail.
+    const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(event);
     switch (e->event_type) {
         case XCB_INPUT_RAW_KEY_PRESS:
         case XCB_INPUT_RAW_KEY_RELEASE:
+            input_.HearKey(raw->detail, e->event_type == XCB_INPUT_RAW_KEY_PRESS);
+            pending_ |= kWakeKeys;
+            break;
         case XCB_INPUT_RAW_BUTTON_PRESS:
         case XCB_INPUT_RAW_BUTTON_RELEASE:
+            input_.HearButton(raw->detail, e->event_type == XCB_INPUT_RAW_BUTTON_PRESS);
             pending_ |= kWakeKeys;
             break;
         case XCB_INPUT_RAW_MOTION:

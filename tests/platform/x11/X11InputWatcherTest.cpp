@@ -98,6 +98,37 @@ TEST_F(X11InputWatcherTest, OnlyWantedRawEventsAreListenedFor) {
     EXPECT_EQ(NewsAfter("xdotool key a mousemove_relative 5 5"), kWakeKeys | kWakePointer);
 }
 
+// A tap goes down and up before anyone asks for the state: the sample finds nothing held, but the
+// press is heard, by key code in the current layout and by button as the pointer maps it.
+TEST_F(X11InputWatcherTest, EveryPressIsHeardEvenWhenItIsUpAgain) {
+    input_.TakeInputChanges();
+    struct Case {
+        const char* command;
+        int code;
+    };
+    const Case cases[] = {
+        {"xdotool click 1", 1},        {"xdotool click 2", 4},      {"xdotool click 3", 2},
+        {"xdotool key Control_L", 17}, {"xdotool key Shift_R", 16}, {"xdotool key Alt_L", 18},
+        {"xdotool key x", 'X'},
+    };
+    for (const Case& c : cases) {
+        NewsAfter(c.command);
+        input_.EndMoment();
+        EXPECT_FALSE(input_.AsyncKeyDown(c.code)) << c.command;
+        const InputChanges heard = input_.TakeInputChanges();
+        EXPECT_TRUE(heard.pressed[c.code]) << c.command;
+        EXPECT_TRUE(heard.released[c.code]) << c.command;
+        EXPECT_FALSE(input_.TakeInputChanges().Any()) << "handed over once";
+    }
+    Shell("xmodmap -e 'pointer = 3 2 1'");
+    NewsAfter("xdotool click 1");
+    const InputChanges swapped = input_.TakeInputChanges();
+    Shell("xmodmap -e 'pointer = default'");
+    NewsAfter("true");
+    EXPECT_TRUE(swapped.pressed[2]) << "left-handed: the first button is the right one";
+    EXPECT_FALSE(swapped.pressed[1]);
+}
+
 TEST_F(X11InputWatcherTest, NothingHappeningBringsNoNews) {
     EXPECT_FALSE(Readable(watcher_.Fd(), 300));
     EXPECT_EQ(watcher_.Drain(), kWakeNone);
