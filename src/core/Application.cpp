@@ -72,6 +72,8 @@ void Application::Tick(Timer& timer) {
     if (terminated_ || !timer.Enabled()) return;
     wakes_.BeforeTick(timer);
     const bool ok = Guarded(timer.OnTimer);
+    // The views have shown the tick's doing by now: a press's time on screen starts here.
+    overlay_.StartPressShownTime();
     wakes_.AfterTick(timer, !ok);
     TakeQueuedNews();
 }

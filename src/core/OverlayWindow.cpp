@@ -176,8 +176,8 @@ void OverlayWindow::OnClickTick() {
     }
     pressedSince_.reset();
     downAtLastLook_ = down;
-    if (pressed) pressShownTimer.Restart();
     if (pressed || !pressShownTimer.Enabled()) held = shown;
+    pressShownTimeDue_ = pressShownTimeDue_ || pressed;
     const bool anyHeld = held.Any();
 
     constexpr std::size_t kButtonRows = 4;
@@ -196,6 +196,12 @@ void OverlayWindow::OnClickTick() {
 
     for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
         if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
+}
+
+void OverlayWindow::StartPressShownTime() {
+    if (!pressShownTimeDue_) return;
+    pressShownTimeDue_ = false;
+    pressShownTimer.Restart();
 }
 
 // The last press has been on screen long enough: show what is held now.

@@ -92,6 +92,10 @@ public:
     // Takes in the presses and releases the platform heard since it was last asked. True when a
     // watched input is among them, so that the click display should look at once.
     bool HearInput();
+    // After a tick's changes are on screen: a press it showed is counted from now on.
+    void StartPressShownTime();
+    // A press has just been brought on screen and its time is about to start.
+    bool PressShownTimeDue() const { return pressShownTimeDue_; }
     // The start-up task: first-run defaults, the preset copies, filling the Settings window.
     void OnStartupTick();
     // White bold text on grey, given to the caption once start-up is done.
@@ -121,6 +125,7 @@ private:
     // down then: a press is an input pressed since, or down now and not then.
     std::bitset<256> pressedSince_;
     HeldInputs downAtLastLook_;
+    bool pressShownTimeDue_ = false;
     std::array<std::unique_ptr<Image>, kStateImageCount> stateImages_;
     Image defaultImage_{"defaultImage"};
 };

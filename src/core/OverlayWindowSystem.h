@@ -43,6 +43,11 @@ public:
     // Sends what the toolkit has queued for the window now rather than when it next wakes up.
     virtual void Flush(WindowHandle window) = 0;
 
+    // Returns once the window system has carried out everything sent for the window so far, so
+    // that what follows is timed from when the change is on screen. Where requests are carried
+    // out as they are made this does nothing.
+    virtual void WaitUntilDone(WindowHandle /*window*/) {}
+
     // Puts the window at x, y with this size, in the window system's own pixels. A toolkit that
     // scales its coordinates cannot reach every device pixel (at a scale of 2 only even ones).
     // Where the toolkit's own placing is exact this does nothing.

@@ -54,12 +54,13 @@ Look CaptionLook(const OverlayWindow& o) {
 }  // namespace
 
 WakePolicy::Rule::Rule(Timer& t, unsigned n, unsigned w, unsigned tl,
-                       Look (*l)(const OverlayWindow&))
+                       Look (*l)(const OverlayWindow&), bool (*i)(const OverlayWindow&))
     : timer(&t),
       needs(n),
       wokenBy(w),
       tells(tl),
       look(l),
+      idle(i),
       // At least two, so that the sources listen again one tick before the rest.
       quietTicks(std::max(2, (kQuietMs + t.Interval() - 1) / std::max(1, t.Interval()))) {}
 
@@ -68,8 +69,9 @@ WakePolicy::WakePolicy(OverlayWindow& overlay)
       rules_{{
           {overlay.clickTimer, kWakeKeys | kWakeStore, kWakeKeys | kWakeStore, kHeldChanged,
            &ClickLook},
+          // With following off it reads not even the pointer; turning it on wakes it.
           {overlay.followTimer, kWakePointer, kWakePointer | kFollowingOrSizeChanged, 0,
-           &FollowLook},
+           &FollowLook, [](const OverlayWindow& o) { return !o.followActive; }},
           {overlay.sizeTimer, kWakeStore, kWakeStore, kFollowingOrSizeChanged, &SizeLook},
           {overlay.captionTimer, kWakeKeys, kWakeKeys | kHeldChanged | kFollowingOrSizeChanged, 0,
            &CaptionLook},
@@ -83,10 +85,14 @@ WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
     return nullptr;
 }
 
+bool WakePolicy::MayRest(const Rule& rule) const {
+    return (rule.needs & covered_) == rule.needs || (rule.idle && rule.idle(overlay_));
+}
+
 void WakePolicy::SetCovered(unsigned reasons) {
     covered_ = reasons;
     for (Rule& rule : rules_)
-        if ((rule.needs & covered_) != rule.needs) {
+        if (!MayRest(rule)) {
             rule.quiet = 0;
             rule.timer->SetResting(false);
         }
@@ -110,8 +116,7 @@ void WakePolicy::AfterTick(const Timer& timer, bool raised) {
     const bool changed = raised || !(rule->look(overlay_) == rule->before);
     rule->before = {};
     if (changed && rule->tells) Deliver(rule->tells);
-    const bool mayRest = (rule->needs & covered_) == rule->needs;
-    if (changed || rule->woken || !mayRest) {
+    if (changed || rule->woken || !MayRest(*rule)) {
         rule->quiet = 0;
         return;
     }

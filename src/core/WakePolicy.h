@@ -74,7 +74,8 @@ public:
 
 private:
     struct Rule {
-        Rule(Timer& t, unsigned n, unsigned w, unsigned tl, Look (*l)(const OverlayWindow&));
+        Rule(Timer& t, unsigned n, unsigned w, unsigned tl, Look (*l)(const OverlayWindow&),
+             bool (*idle)(const OverlayWindow&) = nullptr);
         Timer* timer;
         // News that must all be covered before the timer may rest.
         unsigned needs;
@@ -83,6 +84,8 @@ private:
         // News it gives the others when its tick changed something.
         unsigned tells;
         Look (*look)(const OverlayWindow&);
+        // True while its tick reads nothing at all, so that it may rest without its news.
+        bool (*idle)(const OverlayWindow&);
         // Quiet ticks in a row after which it rests.
         int quietTicks;
         int quiet = 0;
@@ -92,6 +95,7 @@ private:
     };
 
     Rule* Find(const Timer& timer);
+    bool MayRest(const Rule& rule) const;
     void Deliver(unsigned news);
 
     OverlayWindow& overlay_;

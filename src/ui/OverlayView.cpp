@@ -166,10 +166,17 @@ void OverlayView::Sync() {
         Reshape();
         changed = true;
     }
-    if (drawn) update();
+    // A press's shortest time on screen is counted from when it is there: painted now rather than
+    // when Qt comes round to it, and carried out by the window system.
+    const bool pressShown = changed && form_.PressShownTimeDue();
+    if (drawn && pressShown)
+        repaint();
+    else if (drawn)
+        update();
     // Qt queues property changes such as the opacity on its X connection and sends them only when
     // something else stirs the connection: a quiet tick must not leave them waiting.
     if (changed) windowSystem_.Flush(Handle());
+    if (pressShown) windowSystem_.WaitUntilDone(Handle());
     const HeldInputs& held = form_.held;
     layersWhileHeld_[static_cast<std::size_t>(
         ButtonBits(held[kLeft], held[kMiddle], held[kRight]))] = CurrentLayers();

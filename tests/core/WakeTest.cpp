@@ -261,6 +261,19 @@ TEST(Wake, TicksWhoseNewsIsNotCoveredKeepPolling) {
     p.Advance(45);
     EXPECT_EQ(p.O().Left, 15);
 
+    // Following off, the follow tick reads nothing: it rests although no news covers the
+    // pointer, and following turned on again wakes it.
+    p.h.store.Set(kKey, "followpointer", 0);
+    p.Advance(1000);
+    EXPECT_TRUE(p.O().followTimer.Resting());
+    p.h.app.DrainWakeSources();
+    EXPECT_TRUE(p.O().followTimer.Resting()) << "news of other things leaves it resting";
+    p.h.store.Set(kKey, "followpointer", 1);
+    p.h.input.cursorX = 20;
+    p.Advance(400);
+    EXPECT_FALSE(p.O().followTimer.Resting());
+    EXPECT_EQ(p.O().Left, 25);
+
     Program none(kWakeNone);
     none.Advance(1000);
     const int ticks = none.h.clock.Ticks();

@@ -120,10 +120,12 @@ class OverlayRecorder:
         finally:
             _x11.XDestroyImage(image)
 
-    def record(self, seconds):
+    def record(self, seconds, action=lambda: None):
         """Frames from now on for `seconds`: the first one with the opacity found at the start
-        (server time None), then one per change of the opacity."""
+        (server time None), then one per change of the opacity. `action` runs once that first
+        opacity is known, so nothing it does can come before."""
         frames = [Frame(self.alpha(), None)]
+        action()
         end = time.monotonic() + seconds
         event = _Event()
         while time.monotonic() < end:

@@ -201,9 +201,9 @@ class ShortPressTest(OverlayCase):
     def tap_and_record(self, args):
         # Long enough without input for every tick to rest: the press comes out of the blue.
         time.sleep(0.5)
-        tap = self.x.popen(["xdotool"] + args)
-        frames = self.recorder.record(0.6)
-        tap.wait(10)
+        taps = []
+        frames = self.recorder.record(0.6, lambda: taps.append(self.x.popen(["xdotool"] + args)))
+        taps[0].wait(10)
         return frames
 
     def test_every_tap_shows_its_picture_long_enough_to_be_seen(self):

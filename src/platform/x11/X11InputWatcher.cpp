@@ -30,14 +30,14 @@ xcb_void_cookie_t SelectRaw(xcb_connection_t* c, std::uint32_t root, std::uint32
 
 // Version 2.1 and later deliver raw events to the root window even while another client holds
 // a grab; the server answers with what it has, and 2.0 is enough for raw events as such.
-bool StartRawEvents(xcb_connection_t* c, std::uint32_t root, std::uint8_t& opcode) {
+bool StartRawEvents(xcb_connection_t* c, std::uint32_t root, std::uint32_t bits,
+                    std::uint8_t& opcode) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present) return false;
     XcbReply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     if (!version || version->major_version < 2) return false;
-    XcbReply<xcb_generic_error_t> error(
-        xcb_request_check(c, SelectRaw(c, root, kKeysAndButtons | kMotion)));
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(c, SelectRaw(c, root, bits)));
     if (error) return false;
     opcode = ext->major_opcode;
     return true;
@@ -45,10 +45,17 @@ bool StartRawEvents(xcb_connection_t* c, std::uint32_t root, std::uint8_t& opcod
 
 }  // namespace
 
-X11InputWatcher::X11InputWatcher(X11KeyInput& input, const char* displayName)
-    : input_(input), warps_(displayName), tableBuilds_(input.TableBuilds()) {
+X11InputWatcher::X11InputWatcher(X11KeyInput& input, const char* displayName, Mode mode)
+    : input_(input), tableBuilds_(input.TableBuilds()) {
     if (!input_.Connected()) return;
-    if (!StartRawEvents(input_.Connection(), input_.Root(), opcode_)) return;
+    if (mode == Mode::kPressesOnly) {
+        if (StartRawEvents(input_.Connection(), input_.Root(), kKeysAndButtons, opcode_))
+            input_.SetEventListener([this](const void* event) { OnEvent(event); });
+        return;
+    }
+    warps_.emplace(displayName);
+    if (!StartRawEvents(input_.Connection(), input_.Root(), kKeysAndButtons | kMotion, opcode_))
+        return;
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return;
     epoll_event in{};
@@ -57,12 +64,12 @@ X11InputWatcher::X11InputWatcher(X11KeyInput& input, const char* displayName)
     available_ = true;
     selected_ = kWakeKeys | kWakePointer;
     input_.SetEventListener([this](const void* event) { OnEvent(event); });
-    warpsFd_ = warps_.Fd();
+    warpsFd_ = warps_->Fd();
     warpsWatched_ = warpsFd_ >= 0 && ::epoll_ctl(epoll_, EPOLL_CTL_ADD, warpsFd_, &in) == 0;
 }
 
 X11InputWatcher::~X11InputWatcher() {
-    if (available_) input_.SetEventListener(nullptr);
+    input_.SetEventListener(nullptr);
     if (epoll_ >= 0) ::close(epoll_);
 }
 
@@ -133,8 +140,8 @@ unsigned X11InputWatcher::Drain() {
     if (!available_) return kWakeNone;
     input_.ProcessPendingEvents();
     if (warpsWatched_) {
-        if (warps_.Drain()) pending_ |= kWakePointer;
-        if (!warps_.Available()) {
+        if (warps_->Drain()) pending_ |= kWakePointer;
+        if (!warps_->Available()) {
             // A broken socket stays readable: out of the set with it, and moves are polled again.
             ::epoll_ctl(epoll_, EPOLL_CTL_DEL, warpsFd_, nullptr);
             warpsWatched_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/WakeSource.h"
 #include "platform/x11/X11WarpRecorder.h"
@@ -19,10 +20,16 @@ class X11KeyInput;
 // own reports them. One descriptor (an epoll set of both sockets) stands for both.
 class X11InputWatcher final : public IWakeSource {
 public:
+    // kNews: tells of input so that the ticks may rest. kPressesOnly: tells nothing, and the
+    // ticks poll; the key input still hears every press and release, read off the connection
+    // whenever the ticks ask for the state.
+    enum class Mode { kNews, kPressesOnly };
+
     // Selects the raw events on the key input's connection, and records warps on the display
     // named (null: $DISPLAY), which must be the key input's. Without XInput 2 on the server it
-    // covers nothing; without RECORD it covers no pointer moves.
-    explicit X11InputWatcher(X11KeyInput& input, const char* displayName = nullptr);
+    // covers nothing and hears no press; without RECORD it covers no pointer moves.
+    explicit X11InputWatcher(X11KeyInput& input, const char* displayName = nullptr,
+                             Mode mode = Mode::kNews);
     ~X11InputWatcher() override;
     X11InputWatcher(const X11InputWatcher&) = delete;
     X11InputWatcher& operator=(const X11InputWatcher&) = delete;
@@ -47,7 +54,7 @@ private:
     unsigned TakeNews();
 
     X11KeyInput& input_;
-    X11WarpRecorder warps_;
+    std::optional<X11WarpRecorder> warps_;
     int epoll_ = -1;
     int warpsFd_ = -1;
     bool warpsWatched_ = false;

@@ -162,6 +162,12 @@ void X11OverlayWindowSystem::Flush(WindowHandle handle) {
     if (xcb_connection_t* c = Usable(handle)) xcb_flush(c);
 }
 
+void X11OverlayWindowSystem::WaitUntilDone(WindowHandle handle) {
+    if (xcb_connection_t* c = Usable(handle))
+        XcbReply<xcb_get_input_focus_reply_t>(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void X11OverlayWindowSystem::Place(WindowHandle handle, int x, int y, int width, int height) {
     xcb_connection_t* c = Usable(handle);
     if (!c) return;

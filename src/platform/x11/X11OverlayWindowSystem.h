@@ -20,6 +20,8 @@ public:
     void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width, int height,
                      int stride, TColor key) override;
     void Flush(WindowHandle window) override;
+    // One round trip: the server handles a connection's requests in order.
+    void WaitUntilDone(WindowHandle window) override;
     // A configure request; a window manager may still place the window elsewhere.
     void Place(WindowHandle window, int x, int y, int width, int height) override;
     // Configure notices ("xcb_generic_event_t"): a manager's own, sent for a move it made on the

@@ -23,6 +23,10 @@ PlatformServices CreatePlatformServices() {
     if (!noWake || std::string_view(noWake).empty() || std::string_view(noWake) == "0") {
         services.wakeSources.push_back(std::make_unique<X11InputWatcher>(*input));
         services.wakeSources.push_back(std::make_unique<SettingsFolderWatcher>(store->Folder()));
+    } else {
+        // Every press is still heard, as no sampling alone sees a tap.
+        services.wakeSources.push_back(std::make_unique<X11InputWatcher>(
+            *input, nullptr, X11InputWatcher::Mode::kPressesOnly));
     }
     services.input = std::move(input);
     services.store = std::move(store);

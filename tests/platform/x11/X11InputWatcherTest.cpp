@@ -129,6 +129,24 @@ TEST_F(X11InputWatcherTest, EveryPressIsHeardEvenWhenItIsUpAgain) {
     EXPECT_FALSE(swapped.pressed[1]);
 }
 
+// With news turned off the ticks poll; a tap is still heard when they next ask for the state.
+TEST_F(X11InputWatcherTest, WithoutNewsEveryPressIsStillHeard) {
+    X11KeyInput input;
+    X11InputWatcher quiet(input, nullptr, X11InputWatcher::Mode::kPressesOnly);
+    EXPECT_EQ(quiet.Fd(), -1);
+    EXPECT_EQ(quiet.Covers(), kWakeNone);
+    Shell("xdotool click 3");
+    InputChanges heard;
+    for (int i = 0; i < 200 && !heard.pressed[2]; ++i) {
+        input.EndMoment();
+        EXPECT_FALSE(input.AsyncKeyDown(2));
+        heard = input.TakeInputChanges();
+        if (!heard.pressed[2]) ::poll(nullptr, 0, 10);
+    }
+    EXPECT_TRUE(heard.pressed[2]);
+    EXPECT_EQ(quiet.Drain(), kWakeNone);
+}
+
 TEST_F(X11InputWatcherTest, NothingHappeningBringsNoNews) {
     EXPECT_FALSE(Readable(watcher_.Fd(), 300));
     EXPECT_EQ(watcher_.Drain(), kWakeNone);
