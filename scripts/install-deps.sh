@@ -10,6 +10,8 @@ packages=("$@")
     libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-record0-dev libxkbcommon-dev libxkbcommon-x11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
+    # XTEST from Python (ctypes) for the press latency benchmark
+    libxtst6
     fonts-dejavu-core
     # a session bus with the accessibility bus, to read the program's dialogs in the end-to-end tests
     dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin
