@@ -34,6 +34,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vp::win32ui::Win32OverlayView overlay(app, *platform.overlayWindow);
     opener.SetOwner(overlay.Handle());
     app.Create();
+    // Their news comes as window messages to this thread, dispatched by the loop below or a modal
+    // one.
+    for (const auto& source : platform.wakeSources) app.AddWakeSource(*source);
     vp::win32ui::Win32SettingsView settings(app);
     vp::win32ui::Win32AboutView about(app);
     vp::win32ui::Win32TrayIcon tray(app);

@@ -1,6 +1,9 @@
 // A helper for the end-to-end tests, run under Wine beside the program:
 //   input_driver press NAME...     holds buttons or keys through SendInput
 //   input_driver release NAME...   lets them go
+//   input_driver tap NAME...       presses them all and lets them all go in one SendInput call,
+//                                  over before anyone could look at the key state
+//   input_driver hold MS NAME...   presses them, waits MS milliseconds and lets them go
 //   input_driver controls TITLE    lists the child windows of the top-level window TITLE:
 //                                  class, text, screen rectangle and visibility, one per line,
 //                                  tab-separated
@@ -16,33 +19,55 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-bool SendOne(const std::string& name, bool down) {
-    INPUT in{};
+// What SendInput takes to press or release one button or key; false for an unknown name.
+bool InputOf(const std::string& name, bool down, INPUT& in) {
+    in = INPUT{};
     if (name == "left" || name == "right" || name == "middle") {
         in.type = INPUT_MOUSE;
         if (name == "left") in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
         if (name == "right") in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
         if (name == "middle") in.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
-    } else {
-        in.type = INPUT_KEYBOARD;
-        WORD vk = 0;
-        if (name == "ctrl")
-            vk = VK_CONTROL;
-        else if (name == "shift")
-            vk = VK_SHIFT;
-        else if (name == "alt")
-            vk = VK_MENU;
-        else
-            vk = static_cast<WORD>(std::strtol(name.c_str(), nullptr, 10));
-        if (vk == 0) return false;
-        in.ki.wVk = vk;
-        in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-        in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        return true;
     }
-    return ::SendInput(1, &in, sizeof in) == 1;
+    in.type = INPUT_KEYBOARD;
+    WORD vk = 0;
+    if (name == "ctrl")
+        vk = VK_CONTROL;
+    else if (name == "shift")
+        vk = VK_SHIFT;
+    else if (name == "alt")
+        vk = VK_MENU;
+    else
+        vk = static_cast<WORD>(std::strtol(name.c_str(), nullptr, 10));
+    if (vk == 0) return false;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    return true;
+}
+
+// Presses (or releases) every named input, in one SendInput call per input.
+bool SendEach(char** names, int count, bool down) {
+    for (int i = 0; i < count; ++i) {
+        INPUT in;
+        if (!InputOf(names[i], down, in) || ::SendInput(1, &in, sizeof in) != 1) return false;
+    }
+    return true;
+}
+
+// All the presses, then all the releases, in one call.
+bool Tap(char** names, int count) {
+    std::vector<INPUT> inputs(static_cast<std::size_t>(2 * count));
+    for (int i = 0; i < count; ++i)
+        if (!InputOf(names[i], true, inputs[static_cast<std::size_t>(i)]) ||
+            !InputOf(names[i], false, inputs[static_cast<std::size_t>(count + i)]))
+            return false;
+    return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+           inputs.size();
 }
 
 BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
@@ -78,8 +103,10 @@ BOOL CALLBACK PrintTooltip(HWND hwnd, LPARAM) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: input_driver press|release NAME... | controls TITLE | tooltips\n");
+        std::fprintf(
+            stderr,
+            "usage: input_driver press|release|tap NAME... | hold MS NAME... | controls TITLE | "
+            "tooltips | topmost TITLE\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -105,9 +132,13 @@ int main(int argc, char** argv) {
         ::EnumChildWindows(window, PrintChild, 0);
         return 0;
     }
-    if (command != "press" && command != "release") return 2;
-    int status = 0;
-    for (int i = 2; i < argc && status == 0; ++i)
-        if (!SendOne(argv[i], command == "press")) status = 1;
-    return status;
+    if (command == "press" || command == "release")
+        return SendEach(argv + 2, argc - 2, command == "press") ? 0 : 1;
+    if (command == "tap") return Tap(argv + 2, argc - 2) ? 0 : 1;
+    if (command == "hold" && argc >= 4) {
+        if (!SendEach(argv + 3, argc - 3, true)) return 1;
+        ::Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
+        return SendEach(argv + 3, argc - 3, false) ? 0 : 1;
+    }
+    return 2;
 }

@@ -6,10 +6,15 @@ import time
 import unittest
 
 from wineharness import TITLE, Program, WineSession, exe_path, wait_until, xharness
+from xlib import ScreenReader
 
 IDLE = {"firstime": 1, "noclick": 128, "onclick": 200, "followpointer": 0, "width": 32,
         "height": 48, "hideuntilclick": 0}
 PLACE = (359, 208)  # where the overlay stands until it follows or is dragged
+# The program keeps a press on screen for 100 ms however short it was; what reaches the X server
+# through Wine's driver starts and ends a little after the program's own drawing, so the test
+# asks for a little less.
+SHORTEST_SHOWN = 0.08
 HOMEPAGE = os.environ.get("VP_HOMEPAGE", "https://veltrane.example.org/pro")
 
 
@@ -110,6 +115,52 @@ class WindowsProgramTest(unittest.TestCase):
             wait_until(strip, what="a caption in the strip under the picture")
         finally:
             self.wine.driver("release", "9", "left")
+
+    def shows_for_a_moment(self, screen, command, name):
+        """Sends input with the helper program while sampling the screen under the overlay: the
+        picture must come and stay at least SHORTEST_SHOWN. The samples just before it came and
+        just after it went bound how long it showed from above, so a slow sampler can only
+        loosen the bound, never fail it."""
+        want = picture(name)
+        driver = self.wine.start_driver(*command)
+        samples = []  # (monotonic time before the grab, after it, whether it showed the picture)
+        first = deadline = None
+        while deadline is None or time.monotonic() < deadline:
+            before = time.monotonic()
+            shot = screen.grab(PLACE[0], PLACE[1], want.width, want.height)
+            shows = not xharness.visible_mismatches(shot, 0, 0, want)
+            samples.append((before, time.monotonic(), shows))
+            if shows and first is None:
+                first = len(samples) - 1
+            if first is not None and not shows:
+                break
+            if deadline is None and driver.poll() is not None:
+                deadline = time.monotonic() + 5
+        self.assertEqual(driver.wait(30), 0)
+        self.assertIsNotNone(first, f"{name} never showed in {len(samples)} samples")
+        if first > 0 and not samples[-1][2]:
+            shown_at_most = samples[-1][1] - samples[first - 1][0]
+            self.assertGreaterEqual(shown_at_most, SHORTEST_SHOWN, f"{name} went too soon")
+
+    def test_taps_and_short_presses_show_for_a_moment(self):
+        program = self.start()
+        program.overlay(32, 48)
+        # Away from the overlay, as in the test of held inputs.
+        self.x.move_pointer(900, 700)
+        screen = ScreenReader(self.x.display)
+        self.addCleanup(screen.close)
+        for command, name in [(["tap", "left"], "mouse-left.png"),
+                              (["tap", "right"], "mouse-right.png"),
+                              (["tap", "middle"], "mouse-middle.png"),
+                              (["tap", "left", "shift"], "mouse-left-shift.png"),
+                              (["tap", "right", "alt"], "mouse-right-alt.png"),
+                              (["tap", "middle", "shift", "alt"], "mouse-middle-shift-alt.png"),
+                              (["hold", "20", "shift"], "mouse-empty-shift.png"),
+                              (["hold", "20", "alt"], "mouse-empty-alt.png")]:
+            with self.subTest(command=command):
+                self.shows("mouse-empty.png", *PLACE)
+                self.shows_for_a_moment(screen, command, name)
+        self.shows("mouse-empty.png", *PLACE)
 
     def test_follows_the_pointer_five_pixels_to_its_right(self):
         program = self.start(dict(IDLE, followpointer=1))

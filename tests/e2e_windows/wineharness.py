@@ -109,6 +109,12 @@ class WineSession:
     def driver(self, *args):
         return self.wine(["wine", os.environ["VP_WIN_DRIVER"], *args], capture=True)
 
+    def start_driver(self, *args):
+        """Starts the helper program without waiting for it: a Popen."""
+        return subprocess.Popen(["wine", os.environ["VP_WIN_DRIVER"], *args], env=self.env(),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
     def controls(self, title):
         """The child windows of a top-level window: dicts of class, text and screen rectangle."""
         return self._windows(self.driver("controls", title))

@@ -2,9 +2,13 @@
 #include <windows.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "PumpMessages.h"
+#include "SentInput.h"
 #include "core/KeyServices.h"
 #include "platform/win32/Win32KeyInput.h"
 
@@ -36,25 +40,7 @@ public:
 
 private:
     UINT Send(bool up) const {
-        INPUT in{};
-        switch (code_) {
-            case VK_LBUTTON:
-                in.type = INPUT_MOUSE;
-                in.mi.dwFlags = up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
-                break;
-            case VK_RBUTTON:
-                in.type = INPUT_MOUSE;
-                in.mi.dwFlags = up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
-                break;
-            case VK_MBUTTON:
-                in.type = INPUT_MOUSE;
-                in.mi.dwFlags = up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
-                break;
-            default:
-                in.type = INPUT_KEYBOARD;
-                in.ki.wVk = static_cast<WORD>(code_);
-                in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        }
+        INPUT in = test::InputOf(code_, up);
         return ::SendInput(1, &in, sizeof in);
     }
 
@@ -130,6 +116,56 @@ TEST_F(Win32KeyServices, FirstPressedKeyReadsThisThreadsKeyTable) {
     table = {};
     ::SetKeyboardState(table.data());
     EXPECT_EQ(keys.FirstPressedKey(0), KeyServices::kNoKey);
+}
+
+// The codes set, in order, for messages.
+std::string Codes(const std::bitset<256>& bits) {
+    std::string text;
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        if (bits[i]) text += std::to_string(i) + " ";
+    return text;
+}
+
+TEST_F(Win32KeyServices, TapsAreHeardWithTheGenericAndTheSidesCodes) {
+    using test::SentKey;
+    struct Case {
+        std::vector<SentKey> tap;
+        std::vector<int> heard;
+    };
+    const Case cases[] = {
+        {{{VK_LBUTTON}}, {VK_LBUTTON}},
+        {{{VK_RBUTTON}}, {VK_RBUTTON}},
+        {{{VK_MBUTTON}}, {VK_MBUTTON}},
+        {{{VK_SHIFT}}, {VK_SHIFT, VK_LSHIFT}},
+        {{{VK_CONTROL}}, {VK_CONTROL, VK_LCONTROL}},
+        {{{VK_MENU}}, {VK_MENU, VK_LMENU}},
+        {{{VK_CONTROL, true}}, {VK_CONTROL, VK_RCONTROL}},
+        {{{VK_MENU, true}}, {VK_MENU, VK_RMENU}},
+        {{{VK_SHIFT}, {VK_LBUTTON}}, {VK_SHIFT, VK_LSHIFT, VK_LBUTTON}},
+        {{{'A'}}, {'A'}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = Codes([&] {
+            std::bitset<256> sent;
+            for (const SentKey& k : c.tap) sent.set(static_cast<std::size_t>(k.code));
+            return sent;
+        }());
+        input.TakeInputChanges();
+        ASSERT_EQ(test::Tap(c.tap), 2 * c.tap.size()) << name;
+        std::bitset<256> want;
+        for (int code : c.heard) want.set(static_cast<std::size_t>(code));
+        InputChanges got;
+        test::PumpUntil([&] {
+            const InputChanges more = input.TakeInputChanges();
+            got.pressed |= more.pressed;
+            got.released |= more.released;
+            return got.pressed == want && got.released == want;
+        });
+        EXPECT_EQ(Codes(got.pressed), Codes(want)) << "pressed, tap of " << name;
+        EXPECT_EQ(Codes(got.released), Codes(want)) << "released, tap of " << name;
+        // Handed over: nothing more until the next input.
+        EXPECT_FALSE(input.TakeInputChanges().Any()) << name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#include "platform/win32/RegistryWatcher.h"
+
+#include <utility>
+
+namespace vp {
+
+namespace {
+
+constexpr UINT kNewsMessage = WM_APP + 1;
+
+// The path of the key above; empty for a key right below HKEY_CURRENT_USER.
+std::string ParentOf(const std::string& path) {
+    const std::size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+void Close(std::array<HKEY, 2>& keys) {
+    for (HKEY& key : keys) {
+        if (key) ::RegCloseKey(key);
+        key = nullptr;
+    }
+}
+
+}  // namespace
+
+RegistryWatcher::RegistryWatcher(std::string keyPath)
+    : keyPath_(std::move(keyPath)), window_([this](UINT message, WPARAM, LPARAM, LRESULT& result) {
+          if (message != kNewsMessage) return false;
+          if (ready_) ready_();
+          result = 0;
+          return true;
+      }) {
+    while (!keyPath_.empty() && keyPath_.back() == '\\') keyPath_.pop_back();
+    // Auto-reset: each wait takes one notice.
+    changed_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    parentChanged_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    stop_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    started_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!changed_ || !parentChanged_ || !stop_ || !started_ || !window_.Handle()) return;
+    worker_ = std::thread([this] { Run(); });
+    ::WaitForSingleObject(started_, INFINITE);
+}
+
+RegistryWatcher::~RegistryWatcher() {
+    if (worker_.joinable()) {
+        ::SetEvent(stop_);
+        worker_.join();
+    }
+    for (HANDLE h : {changed_, parentChanged_, stop_, started_})
+        if (h) ::CloseHandle(h);
+}
+
+unsigned RegistryWatcher::Covers() const {
+    return watching_ ? kWakeStore : kWakeNone;
+}
+
+unsigned RegistryWatcher::Drain() {
+    return news_.exchange(false) ? kWakeStore : kWakeNone;
+}
+
+void RegistryWatcher::Tell() {
+    if (!news_.exchange(true)) ::PostMessageA(window_.Handle(), kNewsMessage, 0, 0);
+}
+
+bool RegistryWatcher::Arm(std::array<HKEY, 2>& keys) {
+    std::string path = keyPath_;
+    for (;;) {
+        HKEY opened = nullptr;
+        const LONG status =
+            ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_NOTIFY, &opened);
+        if (status == ERROR_FILE_NOT_FOUND && !path.empty()) {
+            path = ParentOf(path);
+            continue;
+        }
+        if (status != ERROR_SUCCESS) return false;
+        keys[0] = opened;
+        const bool whole = path == keyPath_;
+        // Above the key only its making matters: a new subkey, not the values or the rest of the
+        // tree.
+        const DWORD filter =
+            whole ? REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET : REG_NOTIFY_CHANGE_NAME;
+        const LONG asked = ::RegNotifyChangeKeyValue(opened, whole, filter, changed_, TRUE);
+        // A key being removed may still open (Wine), but takes no more requests.
+        if (asked == ERROR_KEY_DELETED && !path.empty()) {
+            Close(keys);
+            path = ParentOf(path);
+            continue;
+        }
+        if (asked != ERROR_SUCCESS) return false;
+        if (!path.empty()) {
+            if (::RegOpenKeyExA(HKEY_CURRENT_USER, ParentOf(path).c_str(), 0, KEY_NOTIFY,
+                                &keys[1]) != ERROR_SUCCESS ||
+                ::RegNotifyChangeKeyValue(keys[1], FALSE, REG_NOTIFY_CHANGE_NAME, parentChanged_,
+                                          TRUE) != ERROR_SUCCESS)
+                return false;
+        }
+        if (whole) return true;
+        // The next key down was made meanwhile, before the notice was asked for: start again.
+        const std::size_t next = keyPath_.find('\\', path.empty() ? 0 : path.size() + 1);
+        HKEY below = nullptr;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.substr(0, next).c_str(), 0, KEY_NOTIFY,
+                            &below) != ERROR_SUCCESS)
+            return true;
+        ::RegCloseKey(below);
+        Close(keys);
+        path = keyPath_;
+    }
+}
+
+// Each notice is good for one change: after it the key is opened and asked afresh (it may have
+// been removed, or made), and only then is the news told, so that whatever reads the settings
+// after the news sees also what changed before the next notice was asked for.
+void RegistryWatcher::Run() {
+    std::array<HKEY, 2> keys{};
+    bool first = true;
+    for (;;) {
+        Close(keys);
+        ::ResetEvent(changed_);
+        ::ResetEvent(parentChanged_);
+        const bool armed = Arm(keys);
+        watching_ = armed;
+        if (first)
+            ::SetEvent(started_);
+        else
+            Tell();
+        first = false;
+        if (!armed) break;
+        const HANDLE handles[] = {changed_, parentChanged_, stop_};
+        const DWORD woken = ::WaitForMultipleObjects(3, handles, FALSE, INFINITE);
+        if (woken != WAIT_OBJECT_0 && woken != WAIT_OBJECT_0 + 1) break;
+    }
+    Close(keys);
+}
+
+}  // namespace vp
