@@ -34,6 +34,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from xharness import SCREEN, SETTINGS_FOLDER, Program, XSession, wait_until  # noqa: E402
+from xlib import (ERROR_HANDLER, PROPERTY_CHANGE_MASK, PROPERTY_DELETE, PROPERTY_NOTIFY,  # noqa: E402
+                  XEvent, load, opacity, open_display, x11)
 
 NOCLICK, ONCLICK = 100, 255
 # Following off, so the overlay stays where it was put and the pointer can press beside it.
@@ -54,62 +56,7 @@ GOAL_MEDIAN_MS, GOAL_P95_MS = 5, 16
 
 # ---------------------------------------------------------------- libX11 and libXtst
 
-class XPropertyEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("atom", ctypes.c_ulong), ("time", ctypes.c_ulong), ("state", ctypes.c_int)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("xproperty", XPropertyEvent),
-                ("pad", ctypes.c_long * 24)]
-
-
-class XErrorEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("resourceid", ctypes.c_ulong), ("serial", ctypes.c_ulong),
-                ("error_code", ctypes.c_ubyte), ("request_code", ctypes.c_ubyte),
-                ("minor_code", ctypes.c_ubyte)]
-
-
-PROPERTY_NOTIFY = 28
-PROPERTY_CHANGE_MASK = 1 << 22
-PROPERTY_DELETE = 1
-ANY_PROPERTY_TYPE = 0
-ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(XErrorEvent))
-
-
-def _load(name):
-    try:
-        return ctypes.CDLL(name)
-    except OSError as e:
-        sys.exit(f"cannot load {name} ({e}); scripts/install-deps.sh installs it")
-
-
-x11 = _load("libX11.so.6")
-xtst = _load("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XPending.argtypes = [ctypes.c_void_p]
-x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
-x11.XGetWindowProperty.argtypes = [
-    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
-    ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
-    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
-    ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
-x11.XFree.argtypes = [ctypes.c_void_p]
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+xtst = load("libXtst.so.6")
 xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
 xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                       ctypes.c_ulong]
@@ -126,31 +73,6 @@ def _note_error(display, event):
 
 
 x11.XSetErrorHandler(_note_error)
-
-
-def open_display(name):
-    dpy = x11.XOpenDisplay(name.encode())
-    if not dpy:
-        raise RuntimeError(f"cannot open display {name}")
-    return dpy
-
-
-def opacity(dpy, window, atom):
-    """The window's opacity as an alpha byte; 255 when the property is absent."""
-    kind, fmt = ctypes.c_ulong(), ctypes.c_int()
-    count, after = ctypes.c_ulong(), ctypes.c_ulong()
-    data = ctypes.POINTER(ctypes.c_ubyte)()
-    status = x11.XGetWindowProperty(dpy, window, atom, 0, 1, 0, ANY_PROPERTY_TYPE,
-                                    ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count),
-                                    ctypes.byref(after), ctypes.byref(data))
-    value = 255
-    if status == 0 and data:
-        if fmt.value == 32 and count.value:
-            # Format 32 comes as C longs on the client side.
-            raw = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] & 0xFFFFFFFF
-            value = round(raw * 255 / 0xFFFFFFFF)
-        x11.XFree(data)
-    return value
 
 
 class Bench:
