@@ -107,7 +107,7 @@ void Application::Deliver(unsigned news) {
     if (news) wakes_.Wake(news);
     // A watched button or modifier went down or up: the click display shows it now, not at the
     // next point of its grid.
-    if ((news & kWakeKeys) && overlay_.HearInput()) overlay_.clickTimer.TickSoon();
+    if ((news & (kWakeKeys | kWakePress)) && overlay_.HearInput()) overlay_.clickTimer.TickSoon();
     services_.input.EndMoment();
     if (const unsigned wanted = wakes_.Wanted(); wanted != wanted_) {
         wanted_ = wanted;

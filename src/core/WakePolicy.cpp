@@ -67,14 +67,14 @@ WakePolicy::Rule::Rule(Timer& t, unsigned n, unsigned w, unsigned tl,
 WakePolicy::WakePolicy(OverlayWindow& overlay)
     : overlay_(overlay),
       rules_{{
-          {overlay.clickTimer, kWakeKeys | kWakeStore, kWakeKeys | kWakeStore, kHeldChanged,
-           &ClickLook},
+          {overlay.clickTimer, kWakeKeys | kWakeStore, kWakeKeys | kWakePress | kWakeStore,
+           kHeldChanged, &ClickLook},
           // With following off it reads not even the pointer; turning it on wakes it.
           {overlay.followTimer, kWakePointer, kWakePointer | kFollowingOrSizeChanged, 0,
            &FollowLook, [](const OverlayWindow& o) { return !o.followActive; }},
           {overlay.sizeTimer, kWakeStore, kWakeStore, kFollowingOrSizeChanged, &SizeLook},
-          {overlay.captionTimer, kWakeKeys, kWakeKeys | kHeldChanged | kFollowingOrSizeChanged, 0,
-           &CaptionLook},
+          {overlay.captionTimer, kWakeKeys,
+           kWakeKeys | kWakePress | kHeldChanged | kFollowingOrSizeChanged, 0, &CaptionLook},
       }} {}
 
 WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
@@ -141,9 +141,9 @@ void WakePolicy::Deliver(unsigned news) {
 }
 
 unsigned WakePolicy::Wanted() const {
-    constexpr unsigned kSourcesNews = kWakeKeys | kWakePointer | kWakeStore;
+    constexpr unsigned kSourcesNews = kWakeKeys | kWakePress | kWakePointer | kWakeStore;
     // The click display shows every press and release at once, ticking or not.
-    unsigned wanted = kWakeKeys;
+    unsigned wanted = kWakePress;
     for (const Rule& rule : rules_)
         if (rule.timer->Resting() || rule.quiet >= rule.quietTicks - 1)
             wanted |= rule.wokenBy & kSourcesNews;

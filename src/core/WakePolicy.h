@@ -35,10 +35,10 @@ class Timer;
 // the caption again, so both keep ticking, as they always did, until the release.
 //
 // While a timer ticks anyway, news for it tells nothing new, and listening for it costs a wake-up
-// per pointer event: news is wanted only for timers that rest or are one quiet tick away from
-// resting, so that the last tick before the rest sees whatever came before the sources listened
-// again. Keys and buttons are the exception: the click display shows each press and release at
-// once (OverlayWindow::HearInput), so their news is always wanted.
+// per key or pointer event: news is wanted only for timers that rest or are one quiet tick away
+// from resting, so that the last tick before the rest sees whatever came before the sources
+// listened again. The buttons and modifiers are the exception: the click display shows each of
+// their presses and releases at once (OverlayWindow::HearInput), so kWakePress is always wanted.
 class WakePolicy {
 public:
     // How long a timer's ticks find nothing changed before it rests.

@@ -7,12 +7,15 @@ namespace vp {
 // What may have changed, as a wake source reports it (bits, combined with |).
 enum WakeReason : unsigned {
     kWakeNone = 0,
-    // A key or mouse button went down or up, or the keyboard layout changed.
+    // Any key or mouse button went down or up, or the keyboard layout changed.
     kWakeKeys = 1u << 0,
     // The pointer moved.
     kWakePointer = 1u << 1,
     // A settings file was written, replaced or removed.
     kWakeStore = 1u << 2,
+    // A mouse button, Ctrl, Shift or Alt went down or up: what the click display shows at once.
+    // Every source that reports it reports it also under kWakeKeys, where that is wanted.
+    kWakePress = 1u << 3,
 };
 
 // Something the event loop watches so that the ticks need not look on a clock: a descriptor that

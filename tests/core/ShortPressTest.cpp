@@ -25,15 +25,16 @@ protected:
         h.clock.Advance(60);
     }
     // The event loop reading the news of what the test just did, then running what is due now.
+    // As a platform tells it: news of any key where that is wanted, of a press where it is one.
     void News() {
-        source.Happen(kWakeKeys);
+        source.Happen(kWakeKeys | kWakePress);
         h.app.DrainWakeSources();
         h.clock.Advance(0);
     }
     void AdvanceTo(std::int64_t ms) { h.clock.Advance(ms - h.clock.Now()); }
 
     CoreHarness h;
-    FakeWakeSource source{kWakeKeys | kWakePointer | kWakeStore};
+    FakeWakeSource source{kWakeKeys | kWakePress | kWakePointer | kWakeStore};
 };
 
 TEST_F(ShortPress, ATapShowsAtOnceForExactlyTheShortestTimeThenWhatIsHeldNow) {

@@ -164,10 +164,11 @@ TEST(Wake, NewsIsWantedOnlyForTimersThatRestOrAreAboutTo) {
     Program p(kAllNews);
     p.Advance(1000);
     ASSERT_TRUE(p.AllResting());
-    EXPECT_EQ(p.source.wanted, kAllNews);
+    EXPECT_EQ(p.source.wanted, kAllNews | kWakePress);
 
     p.MovePointer(800, 600);
-    EXPECT_EQ(p.source.wanted, kWakeKeys | kWakeStore) << "the follow tick runs anyway";
+    EXPECT_EQ(p.source.wanted, kWakeKeys | kWakePress | kWakeStore)
+        << "the follow tick runs anyway; presses are always wanted";
     int wantedAt = 0;
     int restAt = 0;
     for (int ms = 1; ms <= 1000 && !restAt; ++ms) {

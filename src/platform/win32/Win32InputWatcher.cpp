@@ -16,11 +16,11 @@ Win32InputWatcher::~Win32InputWatcher() {
 }
 
 unsigned Win32InputWatcher::Covers() const {
-    return input_.Hearing() ? kWakeKeys : kWakeNone;
+    return input_.Hearing() ? kWakeKeys | kWakePress : kWakeNone;
 }
 
 unsigned Win32InputWatcher::Drain() {
-    return std::exchange(news_, false) ? kWakeKeys : kWakeNone;
+    return std::exchange(news_, false) ? kWakeKeys | kWakePress : kWakeNone;
 }
 
 }  // namespace vp

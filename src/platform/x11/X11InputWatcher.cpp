@@ -15,8 +15,9 @@ namespace vp {
 
 namespace {
 
-constexpr std::uint32_t kKeysAndButtons =
-    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+constexpr std::uint32_t kKeys =
+    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+constexpr std::uint32_t kButtons =
     XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
 constexpr std::uint32_t kMotion = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
 
@@ -46,15 +47,15 @@ bool StartRawEvents(xcb_connection_t* c, std::uint32_t root, std::uint32_t bits,
 }  // namespace
 
 X11InputWatcher::X11InputWatcher(X11KeyInput& input, const char* displayName, Mode mode)
-    : input_(input), tableBuilds_(input.TableBuilds()) {
+    : input_(input), tableBuilds_(input.TableBuilds()), modifierChanges_(input.ModifierChanges()) {
     if (!input_.Connected()) return;
     if (mode == Mode::kPressesOnly) {
-        if (StartRawEvents(input_.Connection(), input_.Root(), kKeysAndButtons, opcode_))
+        if (StartRawEvents(input_.Connection(), input_.Root(), kButtons, opcode_))
             input_.SetEventListener([this](const void* event) { OnEvent(event); });
         return;
     }
     warps_.emplace(displayName);
-    if (!StartRawEvents(input_.Connection(), input_.Root(), kKeysAndButtons | kMotion, opcode_))
+    if (!StartRawEvents(input_.Connection(), input_.Root(), kKeys | kButtons | kMotion, opcode_))
         return;
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return;
@@ -62,7 +63,7 @@ X11InputWatcher::X11InputWatcher(X11KeyInput& input, const char* displayName, Mo
     in.events = EPOLLIN;
     if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, input_.Fd(), &in) != 0) return;
     available_ = true;
-    selected_ = kWakeKeys | kWakePointer;
+    selected_ = kWakeKeys | kWakePress | kWakePointer;
     input_.SetEventListener([this](const void* event) { OnEvent(event); });
     warpsFd_ = warps_->Fd();
     warpsWatched_ = warpsFd_ >= 0 && ::epoll_ctl(epoll_, EPOLL_CTL_ADD, warpsFd_, &in) == 0;
@@ -79,7 +80,7 @@ int X11InputWatcher::Fd() const {
 
 unsigned X11InputWatcher::Covers() const {
     if (!available_ || !input_.Connected()) return kWakeNone;
-    return warpsWatched_ ? kWakeKeys | kWakePointer : kWakeKeys;
+    return warpsWatched_ ? kWakeKeys | kWakePress | kWakePointer : kWakeKeys | kWakePress;
 }
 
 void X11InputWatcher::OnEvent(const void* event) {
@@ -96,7 +97,7 @@ void X11InputWatcher::OnEvent(const void* event) {
         case XCB_INPUT_RAW_BUTTON_PRESS:
         case XCB_INPUT_RAW_BUTTON_RELEASE:
             input_.HearButton(raw->detail, e->event_type == XCB_INPUT_RAW_BUTTON_PRESS);
-            pending_ |= kWakeKeys;
+            pending_ |= kWakeKeys | kWakePress;
             break;
         case XCB_INPUT_RAW_MOTION:
             pending_ |= kWakePointer;
@@ -107,12 +108,14 @@ void X11InputWatcher::OnEvent(const void* event) {
 }
 
 void X11InputWatcher::Want(unsigned reasons) {
-    // Warps are rare and recorded all the time; raw events come per key and per pointer move.
-    const unsigned selected = reasons & (kWakeKeys | kWakePointer);
+    // Warps are rare and recorded all the time; raw events come per key and per pointer move,
+    // raw button events only per click.
+    const unsigned selected = reasons & (kWakeKeys | kWakePress | kWakePointer);
     if (!available_ || selected == selected_ || !input_.Connected()) return;
     selected_ = selected;
-    const std::uint32_t bits =
-        (selected & kWakeKeys ? kKeysAndButtons : 0) | (selected & kWakePointer ? kMotion : 0);
+    const std::uint32_t bits = (selected & kWakeKeys ? kKeys : 0) |
+                               (selected & (kWakeKeys | kWakePress) ? kButtons : 0) |
+                               (selected & kWakePointer ? kMotion : 0);
     // Sent ahead of any state question that relies on it, on the same connection.
     xcb_connection_t* c = input_.Connection();
     xcb_discard_reply(c, SelectRaw(c, input_.Root(), bits).sequence);
@@ -124,6 +127,10 @@ unsigned X11InputWatcher::TakeNews() {
     if (const std::uint64_t builds = input_.TableBuilds(); builds != tableBuilds_) {
         tableBuilds_ = builds;
         pending_ |= kWakeKeys;
+    }
+    if (const std::uint64_t changes = input_.ModifierChanges(); changes != modifierChanges_) {
+        modifierChanges_ = changes;
+        pending_ |= kWakeKeys | kWakePress;
     }
     const unsigned news = pending_;
     pending_ = kWakeNone;

@@ -38,15 +38,16 @@ public:
     bool Available() const { return available_; }
 
     int Fd() const override;
-    // kWakeKeys while the connection works and XInput 2 is there, with kWakePointer while warps
-    // are recorded too; else nothing.
+    // kWakeKeys and kWakePress while the connection works and XInput 2 is there, with
+    // kWakePointer while warps are recorded too; else nothing.
     unsigned Covers() const override;
-    // kWakeKeys for key and button presses and releases and for layout changes; kWakePointer
-    // for pointer motion and warps.
+    // kWakeKeys for key and button presses and releases and for layout changes, with kWakePress
+    // for buttons and modifiers; kWakePointer for pointer motion and warps.
     unsigned Drain() override;
     // What the key input read off the connection while it asked for the state.
     unsigned TakeQueued() override;
-    // Selects the raw key and button events, and the raw motion, only while they are wanted.
+    // Selects the raw button events while presses or keys are wanted, the raw key events while
+    // keys are, and the raw motion while the pointer is.
     void Want(unsigned reasons) override;
 
 private:
@@ -64,6 +65,7 @@ private:
     std::uint8_t opcode_ = 0;
     unsigned pending_ = kWakeNone;
     std::uint64_t tableBuilds_ = 0;
+    std::uint64_t modifierChanges_ = 0;
 };
 
 }  // namespace vp

@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(Win32InputWatcherTest, PressesAndReleasesAreNewsAndMotionIsNot) {
-    EXPECT_EQ(watcher.Covers(), kWakeKeys);
+    EXPECT_EQ(watcher.Covers(), kWakeKeys | kWakePress);
     INPUT motion{};
     motion.type = INPUT_MOUSE;
     motion.mi.dwFlags = MOUSEEVENTF_MOVE;
@@ -34,7 +34,7 @@ TEST_F(Win32InputWatcherTest, PressesAndReleasesAreNewsAndMotionIsNot) {
     for (int code : {VK_LBUTTON, VK_MENU}) {
         news = kWakeNone;
         ASSERT_EQ(test::Tap({{code}}), 2u);
-        EXPECT_TRUE(test::PumpUntil([&] { return news == kWakeKeys; })) << code;
+        EXPECT_TRUE(test::PumpUntil([&] { return news == (kWakeKeys | kWakePress); })) << code;
         // The handler took it: nothing is left for the next drain.
         EXPECT_EQ(watcher.Drain(), kWakeNone) << code;
         EXPECT_TRUE(input.TakeInputChanges().pressed[static_cast<std::size_t>(code)]) << code;

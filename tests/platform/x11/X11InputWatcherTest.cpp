@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestDisplay.h"
 #include "core/KeyServices.h"
@@ -62,7 +63,8 @@ protected:
 std::unique_ptr<test::TestDisplay> X11InputWatcherTest::display_;
 
 TEST_F(X11InputWatcherTest, EachKindOfInputBringsItsNews) {
-    EXPECT_EQ(watcher_.Covers(), kWakeKeys | kWakePointer);
+    EXPECT_EQ(watcher_.Covers(), kWakeKeys | kWakePress | kWakePointer);
+    constexpr unsigned kPress = kWakeKeys | kWakePress;
     struct Case {
         const char* command;
         unsigned news;
@@ -70,11 +72,13 @@ TEST_F(X11InputWatcherTest, EachKindOfInputBringsItsNews) {
     const Case cases[] = {
         {"xdotool keydown a", kWakeKeys},
         {"xdotool keyup a", kWakeKeys},
-        {"xdotool keydown Control_L", kWakeKeys},
-        {"xdotool keyup Control_L", kWakeKeys},
-        {"xdotool mousedown 3", kWakeKeys},
-        {"xdotool mouseup 3", kWakeKeys},
-        {"xdotool click 4", kWakeKeys},  // the wheel
+        {"xdotool keydown Control_L", kPress},
+        {"xdotool keyup Control_L", kPress},
+        {"xdotool key Shift_R", kPress},
+        {"xdotool key Alt_L", kPress},
+        {"xdotool mousedown 3", kPress},
+        {"xdotool mouseup 3", kPress},
+        {"xdotool click 4", kPress},  // the wheel's buttons
         {"xdotool mousemove_relative 7 3", kWakePointer},
         {"xdotool mousemove 50 60", kWakePointer},
     };
@@ -83,7 +87,8 @@ TEST_F(X11InputWatcherTest, EachKindOfInputBringsItsNews) {
     }
 }
 
-// Listening costs a wake-up per event: news nobody waits for is not even selected.
+// Listening costs a wake-up per event: news nobody waits for is not even selected. Presses of
+// buttons and modifiers alone cost nothing for the other keys.
 TEST_F(X11InputWatcherTest, OnlyWantedRawEventsAreListenedFor) {
     watcher_.Want(kWakeKeys | kWakeStore);
     EXPECT_EQ(NewsAfter("xdotool mousemove_relative 5 5"), kWakeNone);
@@ -91,6 +96,10 @@ TEST_F(X11InputWatcherTest, OnlyWantedRawEventsAreListenedFor) {
     watcher_.Want(kWakePointer);
     EXPECT_EQ(NewsAfter("xdotool key a"), kWakeNone);
     EXPECT_EQ(NewsAfter("xdotool mousemove_relative 5 5"), kWakePointer);
+    watcher_.Want(kWakePress);
+    EXPECT_EQ(NewsAfter("xdotool key a"), kWakeNone);
+    EXPECT_EQ(NewsAfter("xdotool click 1"), kWakeKeys | kWakePress);
+    EXPECT_EQ(NewsAfter("xdotool key Control_R"), kWakeKeys | kWakePress);
     // Warps are few, and always heard.
     watcher_.Want(kWakeNone);
     EXPECT_EQ(NewsAfter("xdotool mousemove 60 70"), kWakePointer);
@@ -101,25 +110,37 @@ TEST_F(X11InputWatcherTest, OnlyWantedRawEventsAreListenedFor) {
 // A tap goes down and up before anyone asks for the state: the sample finds nothing held, but the
 // press is heard, by key code in the current layout and by button as the pointer maps it.
 TEST_F(X11InputWatcherTest, EveryPressIsHeardEvenWhenItIsUpAgain) {
-    input_.TakeInputChanges();
     struct Case {
+        unsigned wanted;
         const char* command;
-        int code;
+        std::vector<int> codes;
     };
+    // Wanting presses alone, the modifiers are heard from the keyboard's state, not as raw key
+    // events; other keys only while key news is wanted.
     const Case cases[] = {
-        {"xdotool click 1", 1},        {"xdotool click 2", 4},      {"xdotool click 3", 2},
-        {"xdotool key Control_L", 17}, {"xdotool key Shift_R", 16}, {"xdotool key Alt_L", 18},
-        {"xdotool key x", 'X'},
+        {kWakePress, "xdotool click 1", {1}},
+        {kWakePress, "xdotool click 2", {4}},
+        {kWakePress, "xdotool click 3", {2}},
+        {kWakePress, "xdotool key Control_L", {17, 162}},
+        {kWakePress, "xdotool key Shift_R", {16}},
+        {kWakePress, "xdotool key Alt_L", {18, 164}},
+        {kWakeKeys, "xdotool key x", {'X'}},
     };
     for (const Case& c : cases) {
+        watcher_.Want(c.wanted);
+        Settle();
+        input_.TakeInputChanges();
         NewsAfter(c.command);
         input_.EndMoment();
-        EXPECT_FALSE(input_.AsyncKeyDown(c.code)) << c.command;
+        EXPECT_FALSE(input_.AsyncKeyDown(c.codes[0])) << c.command;
         const InputChanges heard = input_.TakeInputChanges();
-        EXPECT_TRUE(heard.pressed[c.code]) << c.command;
-        EXPECT_TRUE(heard.released[c.code]) << c.command;
+        for (int code : c.codes) {
+            EXPECT_TRUE(heard.pressed[code]) << c.command << ": " << code;
+            EXPECT_TRUE(heard.released[code]) << c.command << ": " << code;
+        }
         EXPECT_FALSE(input_.TakeInputChanges().Any()) << "handed over once";
     }
+    watcher_.Want(kWakePress);
     Shell("xmodmap -e 'pointer = 3 2 1'");
     NewsAfter("xdotool click 1");
     const InputChanges swapped = input_.TakeInputChanges();
