@@ -1,5 +1,7 @@
 #include "OverlayWindow.h"
 
+#include <exception>
+
 #include "AboutWindow.h"
 #include "Application.h"
 #include "ExeBaseName.h"
@@ -81,18 +83,26 @@ void OverlayWindow::OnCreate() {
     Services& s = app_.Svc();
     ColorKey = kKeyColor;
 
-    // The name first: a picture error ends creation, and the copy must still use its own settings
-    // after OK, not the product's.
+    // The name first: everything after it reads and writes the copy's own settings.
     exePath = s.process.ExecutablePath();
     exeBaseName = ExeBaseNameOf(exePath, s.rules);
 
-    // Loaded from the last image down; a missing file ends creation at that image.
-    for (int n = kStateImageCount; n >= 1; --n)
-        StateImage(n).Picture =
-            s.pictures.LoadFromFile(PlatformPath(std::string(StateImageFile(n)), s.rules));
-    DefaultImage().Picture = s.pictures.LoadFromFile(PlatformPath(kDefaultPictureFile, s.rules));
+    // Loaded from the last image down. A picture that cannot be used keeps its built-in copy and
+    // is reported once creation is done: with OK the overlay goes on with the pictures that did
+    // load and the stored size, and stores nothing; a size left unset would reach the Settings
+    // window's fill as 0 and be stored as its minimum.
+    std::exception_ptr pictureError;
+    auto load = [&](Image& image, const std::string& file) {
+        try {
+            image.Picture = s.pictures.LoadFromFile(PlatformPath(file, s.rules));
+        } catch (...) {
+            if (!pictureError) pictureError = std::current_exception();
+        }
+    };
+    for (int n = kStateImageCount; n >= 1; --n) load(StateImage(n), std::string(StateImageFile(n)));
+    load(DefaultImage(), kDefaultPictureFile);
 
-    ValidateStoredSize();
+    ValidateStoredSize(!pictureError);
 
     for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Stretch = true;
     for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Width = pictureWidth;
@@ -102,18 +112,19 @@ void OverlayWindow::OnCreate() {
         StateImage(n).Left = 0;
         StateImage(n).Top = 0;
     }
+    if (pictureError) std::rethrow_exception(pictureError);
 }
 
 // The stored size is taken when it is in range; otherwise the default picture's size is used,
-// stored and given to the idle image and the window at once.
-void OverlayWindow::ValidateStoredSize() {
+// stored (unless `mayStore` is false) and given to the idle image and the window at once.
+void OverlayWindow::ValidateStoredSize(bool mayStore) {
     const StoredKey key(app_.Svc().store, settingsKey());
     const std::int32_t width = key.Read(stored::kPictureWidth);
     if (stored::kPictureWidth.atStartup->Contains(width)) {
         pictureWidth = width;
     } else {
         pictureWidth = DefaultImage().Width;
-        key.Write(stored::kPictureWidth, pictureWidth);
+        if (mayStore) key.Write(stored::kPictureWidth, pictureWidth);
         IdleImage().Width = pictureWidth;
         Width = pictureWidth;
     }
@@ -122,7 +133,7 @@ void OverlayWindow::ValidateStoredSize() {
         pictureHeight = height;
     } else {
         pictureHeight = DefaultImage().Height;
-        key.Write(stored::kPictureHeight, pictureHeight);
+        if (mayStore) key.Write(stored::kPictureHeight, pictureHeight);
         IdleImage().Height = pictureHeight;
         Height = pictureHeight;
     }

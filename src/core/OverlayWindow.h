@@ -117,7 +117,7 @@ private:
     bool IsHeld(std::string_view keyName);
     std::array<int, kInputCount> WatchedCodes();
     void RaiseImage(int n);
-    void ValidateStoredSize();
+    void ValidateStoredSize(bool mayStore);
 
     Application& app_;
     bool presetsWrittenThisRun_ = false;

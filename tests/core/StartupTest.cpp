@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreHarness.h"
+#include "core/MousePicture.h"
 #include "core/ExeBaseName.h"
 
 namespace vp::test {
@@ -83,9 +84,10 @@ TEST_F(Startup, StoredSizeLimitsAreCheckedEachByItself) {
     }
 }
 
-TEST_F(Startup, AMissingPictureStopsCreationAndShowsTheErrorBox) {
+TEST_F(Startup, AMissingPictureIsReportedAndOkGoesOnStoringNothing) {
     h.pictures.missing = {"img/mouse-empty-left-middle-right.png"};
-    h.store.Set(kKey, "width", 100);
+    h.store.Set(kKey, "width", 50);
+    h.store.Set(kKey, "height", 70);
     h.Start();
     ASSERT_EQ(h.errorBox.shown.size(), 1u);
     EXPECT_EQ(h.errorBox.shown[0].title, "VeltranePro");
@@ -93,8 +95,10 @@ TEST_F(Startup, AMissingPictureStopsCreationAndShowsTheErrorBox) {
               "Unable to open file \"img/mouse-empty-left-middle-right.png\".\n\n"
               "Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
     EXPECT_EQ(h.process.kills, 0);
-    // OK: the rest of creation is skipped, the program goes on, with the copy's own settings.
-    EXPECT_TRUE(h.pictures.loaded.empty());
+    // OK: the program goes on with the copy's own settings, the pictures that did load and the
+    // stored size; the one that failed keeps its built-in copy.
+    EXPECT_EQ(h.pictures.loaded.size(), 36u);
+    EXPECT_EQ(h.Overlay().StateImage(36).Picture->argb, DesignerPicture(36)->argb);
     EXPECT_EQ(h.Overlay().exeBaseName, "VeltranePro");
     EXPECT_EQ(h.Overlay().settingsKey(), kKey);
     h.store.Set(kKey, "noclick", 77);
@@ -104,7 +108,14 @@ TEST_F(Startup, AMissingPictureStopsCreationAndShowsTheErrorBox) {
     EXPECT_FALSE(h.store.Has(CoreHarness::kRootKey, "firstime"));
     EXPECT_FALSE(h.store.Has(CoreHarness::kRootKey, "noclick"));
     EXPECT_FALSE(h.Settings().Visible);
-    EXPECT_EQ(h.Overlay().StateImage(2).Width, 32);
+    EXPECT_EQ(h.Overlay().pictureWidth, 50);
+    EXPECT_EQ(h.Overlay().StateImage(2).Width, 50);
+    EXPECT_EQ(h.Overlay().StateImage(2).Height, 70);
+    h.clock.Advance(400);
+    EXPECT_EQ(h.Overlay().Width, 50);
+    EXPECT_EQ(h.Overlay().Height, 70 + OverlayWindow::kCaptionStrip);
+    EXPECT_EQ(h.store.Get(kKey, "width"), 50);
+    EXPECT_EQ(h.store.Get(kKey, "height"), 70);
     EXPECT_FALSE(h.app.Settings().Visible);
     EXPECT_TRUE(h.Overlay().Visible);
     h.input.Hold({17});
@@ -117,8 +128,7 @@ TEST_F(Startup, CancelInTheErrorBoxEndsTheProgramAtOnce) {
     h.errorBox.answerOk = false;
     h.Create();
     EXPECT_EQ(h.process.kills, 1);
-    // Every picture above the failing one was loaded first.
-    EXPECT_EQ(h.pictures.loaded.size(), 34u);
+    EXPECT_EQ(h.errorBox.shown.size(), 1u);
 }
 
 TEST_F(Startup, AFailingWriteOfTheDefaultSizeIsReportedAndStopsCreation) {

@@ -10,9 +10,9 @@ import unittest
 import zlib
 
 from overlay_recorder import OverlayRecorder
-from xharness import (KEY_COLOUR, SETTINGS_FOLDER, TITLE, SessionTestCase,
-                      accessible_application, program_path, read_png, visible_mismatches,
-                      wait_until, write_settings)
+from xharness import (CAPTION_STRIP, KEY_COLOUR, SETTINGS_FOLDER, TITLE, SessionTestCase,
+                      accessible_application, program_path, read_png, settings_path,
+                      visible_mismatches, wait_until, write_settings)
 
 # Started with these, the program skips its first-run step and stays where it was put.
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
@@ -273,6 +273,24 @@ class MissingPicturesTest(SessionTestCase):
             names = {line.partition("=")[0].strip().lower() for line in f}
         self.assertFalse(names & {"firstime", "noclick", "width"}, names)
         self.assertEqual(self.x.find_windows(name="^Settings$", pid=program.pid), [])
+
+    def test_ok_leaves_the_stored_size_and_uses_it(self):
+        folder = tempfile.mkdtemp(prefix="one-missing-", dir=self.x.tmp)
+        shutil.copytree(os.path.join(os.path.dirname(program_path()), "img"),
+                        os.path.join(folder, "img"))
+        os.remove(os.path.join(folder, "img", "mouse-right.png"))
+        sized = {**SETTINGS, "width": 50, "height": 70}
+        program = self.start_program(cwd=folder, settings=sized,
+                                     env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        box = self.error_box(program)
+        self.assertIn('"img/mouse-right.png"', box.find("label").name)
+        self.x.click(*box.find("push button", "OK").centre())
+        window = program.overlay(50, 70)
+        time.sleep(0.5)  # past the start-up task, which fills the Settings window
+        with open(settings_path(program.config_home, program.exe_base)) as f:
+            stored = dict(line.strip().split("=", 1) for line in f if "=" in line)
+        self.assertEqual((stored["width"], stored["height"]), ("50", "70"))
+        self.assertEqual(self.x.geometry(window)[2:], (50, 70 + CAPTION_STRIP))
 
     def test_cancel_ends_at_once_and_box_is_titled_after_the_executable(self):
         program = self.start_without_pictures(exe_name="Veltrane Copy")

@@ -1,6 +1,7 @@
 """VeltranePro.exe under Wine's X11 driver: what a user sees on screen and what is stored."""
 
 import os
+import shutil
 import tempfile
 import time
 import unittest
@@ -248,6 +249,22 @@ class WindowsProgramTest(unittest.TestCase):
         self.choose_from_tray_menu(2)
         wait_until(lambda: self.wine.opened_pages(), what="a page opened")
         self.assertEqual(self.wine.opened_pages(), [HOMEPAGE])
+
+    def test_ok_on_a_missing_picture_leaves_the_stored_size_and_uses_it(self):
+        folder = tempfile.mkdtemp(dir=self.x.tmp)
+        shutil.copytree(os.path.join(os.path.dirname(exe_path()), "img"),
+                        os.path.join(folder, "img"))
+        os.remove(os.path.join(folder, "img", "mouse-right.png"))
+        program = self.start(dict(IDLE, width=50, height=70), cwd=folder)
+        self.wine.window("VeltranePro")
+        controls = self.wine.controls("VeltranePro")
+        text = " ".join(c["text"] for c in controls if c["cls"] == "Static")
+        self.assertIn('"img\\mouse-right.png"', text)
+        self.wine.click_control(next(c for c in controls if c["text"] == "OK"))
+        program.overlay(50, 70)
+        time.sleep(0.5)  # past the start-up task, which fills the Settings window
+        self.assertEqual((self.wine.read_setting("width"), self.wine.read_setting("height")),
+                         (50, 70))
 
     def test_missing_pictures_give_the_error_box_and_cancel_kills(self):
         empty = tempfile.mkdtemp(dir=self.x.tmp)
