@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CoreHarness.h"
-#include "core/MousePicture.h"
 #include "core/ExeBaseName.h"
+#include "core/MousePicture.h"
 
 namespace vp::test {
 namespace {
