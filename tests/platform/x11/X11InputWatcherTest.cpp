@@ -118,12 +118,9 @@ TEST_F(X11InputWatcherTest, EveryPressIsHeardEvenWhenItIsUpAgain) {
     // Wanting presses alone, the modifiers are heard from the keyboard's state, not as raw key
     // events; other keys only while key news is wanted.
     const Case cases[] = {
-        {kWakePress, "xdotool click 1", {1}},
-        {kWakePress, "xdotool click 2", {4}},
-        {kWakePress, "xdotool click 3", {2}},
-        {kWakePress, "xdotool key Control_L", {17, 162}},
-        {kWakePress, "xdotool key Shift_R", {16}},
-        {kWakePress, "xdotool key Alt_L", {18, 164}},
+        {kWakePress, "xdotool click 1", {1}},      {kWakePress, "xdotool click 2", {4}},
+        {kWakePress, "xdotool click 3", {2}},      {kWakePress, "xdotool key Control_L", {17, 162}},
+        {kWakePress, "xdotool key Shift_R", {16}}, {kWakePress, "xdotool key Alt_L", {18, 164}},
         {kWakeKeys, "xdotool key x", {'X'}},
     };
     for (const Case& c : cases) {
