@@ -107,8 +107,10 @@ void Application::Deliver(unsigned news) {
     if (news) wakes_.Wake(news);
     // A watched button or modifier went down or up: the click display shows it now, not at the
     // next point of its grid.
-    if ((news & (kWakeKeys | kWakePress)) && overlay_.HearInput()) overlay_.clickTimer.TickSoon();
-    services_.input.EndMoment();
+    if (news & (kWakeKeys | kWakePress)) {
+        if (overlay_.HearInput()) overlay_.clickTimer.TickSoon();
+        services_.input.EndMoment();
+    }
     if (const unsigned wanted = wakes_.Wanted(); wanted != wanted_) {
         wanted_ = wanted;
         for (IWakeSource* source : wakeSources_) source->Want(wanted);

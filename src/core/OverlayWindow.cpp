@@ -177,7 +177,7 @@ void OverlayWindow::OnClickTick() {
     HeldInputs down;
     for (std::size_t i = 0; i < codes.size(); ++i) down.held[i] = keys.KeyIsDown(codes[i]);
     // After the sample: the presses heard while asking for it are in.
-    HearInput();
+    pressedSince_ |= app_.Svc().input.TakeInputChanges().pressed;
     HeldInputs shown = down;
     bool pressed = false;
     for (std::size_t i = 0; i < codes.size(); ++i) {

@@ -84,6 +84,9 @@ void Win32OverlayView::Sync() {
     const bool drawn = bitmap_.Render(form_, w, h);
     if (drawn) {
         ::InvalidateRect(hwnd, nullptr, FALSE);
+        // A press's shortest time on screen is counted from when it is there: painted now rather
+        // than when the WM_PAINT comes round.
+        if (form_.PressShownTimeDue()) ::UpdateWindow(hwnd);
         changed = true;
     }
     if (form_.ColorKey && (drawn || key != applied_.colorKey))
