@@ -62,12 +62,12 @@ void RegistryWatcher::Tell() {
     if (!news_.exchange(true)) ::PostMessageA(window_.Handle(), kNewsMessage, 0, 0);
 }
 
-bool RegistryWatcher::Arm(std::array<HKEY, 2>& keys) {
-    std::string path = keyPath_;
+bool RegistryWatcher::Arm(std::array<HKEY, 2>& keys, std::string& path) {
+    path = keyPath_;
     for (;;) {
         HKEY opened = nullptr;
-        const LONG status =
-            ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_NOTIFY, &opened);
+        const LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0,
+                                            KEY_NOTIFY | KEY_QUERY_VALUE, &opened);
         if (status == ERROR_FILE_NOT_FOUND && !path.empty()) {
             path = ParentOf(path);
             continue;
@@ -87,13 +87,7 @@ bool RegistryWatcher::Arm(std::array<HKEY, 2>& keys) {
             continue;
         }
         if (asked != ERROR_SUCCESS) return false;
-        if (!path.empty()) {
-            if (::RegOpenKeyExA(HKEY_CURRENT_USER, ParentOf(path).c_str(), 0, KEY_NOTIFY,
-                                &keys[1]) != ERROR_SUCCESS ||
-                ::RegNotifyChangeKeyValue(keys[1], FALSE, REG_NOTIFY_CHANGE_NAME, parentChanged_,
-                                          TRUE) != ERROR_SUCCESS)
-                return false;
-        }
+        if (!path.empty() && !ArmAbove(path, keys)) return false;
         if (whole) return true;
         // The next key down was made meanwhile, before the notice was asked for: start again.
         const std::size_t next = keyPath_.find('\\', path.empty() ? 0 : path.size() + 1);
@@ -107,17 +101,30 @@ bool RegistryWatcher::Arm(std::array<HKEY, 2>& keys) {
     }
 }
 
+bool RegistryWatcher::ArmAbove(const std::string& path, std::array<HKEY, 2>& keys) {
+    return ::RegOpenKeyExA(HKEY_CURRENT_USER, ParentOf(path).c_str(), 0, KEY_NOTIFY, &keys[1]) ==
+               ERROR_SUCCESS &&
+           ::RegNotifyChangeKeyValue(keys[1], FALSE, REG_NOTIFY_CHANGE_NAME, parentChanged_,
+                                     TRUE) == ERROR_SUCCESS;
+}
+
+bool RegistryWatcher::StillThere(HKEY key) {
+    return ::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
 // Each notice is good for one change: after it the key is opened and asked afresh (it may have
 // been removed, or made), and only then is the news told, so that whatever reads the settings
 // after the news sees also what changed before the next notice was asked for.
 void RegistryWatcher::Run() {
     std::array<HKEY, 2> keys{};
+    std::string watched;
     bool first = true;
     for (;;) {
         Close(keys);
         ::ResetEvent(changed_);
         ::ResetEvent(parentChanged_);
-        const bool armed = Arm(keys);
+        const bool armed = Arm(keys, watched);
         watching_ = armed;
         if (first)
             ::SetEvent(started_);
@@ -125,11 +132,27 @@ void RegistryWatcher::Run() {
             Tell();
         first = false;
         if (!armed) break;
-        const HANDLE handles[] = {changed_, parentChanged_, stop_};
-        const DWORD woken = ::WaitForMultipleObjects(3, handles, FALSE, INFINITE);
-        if (woken != WAIT_OBJECT_0 && woken != WAIT_OBJECT_0 + 1) break;
+        if (!WaitForNews(keys, watched)) break;
     }
     Close(keys);
+}
+
+// The key above tells of any subkey made or removed in it, most of them other programs' keys
+// beside ours. Only the removal of the watched key is news; for the rest the notice of the key
+// above is asked for again and the watched key's own notice, still pending, is kept, because
+// closing its handle would fire it (Wine) and a change meanwhile would go unheard.
+bool RegistryWatcher::WaitForNews(std::array<HKEY, 2>& keys, const std::string& watched) {
+    for (;;) {
+        const HANDLE handles[] = {changed_, parentChanged_, stop_};
+        const DWORD woken = ::WaitForMultipleObjects(3, handles, FALSE, INFINITE);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken != WAIT_OBJECT_0 + 1) return false;
+        if (keys[1]) ::RegCloseKey(keys[1]);
+        keys[1] = nullptr;
+        ::ResetEvent(parentChanged_);
+        // Asked again before looking, so that a removal from now on fires the new notice.
+        if (!ArmAbove(watched, keys) || !StillThere(keys[0])) return true;
+    }
 }
 
 }  // namespace vp

@@ -40,8 +40,15 @@ public:
 private:
     void Run();
     // Opens the key, or the nearest one above it, and asks for one notice of it on `changed_` and
-    // one of the key above that on `parentChanged_`. The keys opened go into `keys`.
-    bool Arm(std::array<HKEY, 2>& keys);
+    // one of the key above that on `parentChanged_`. The keys opened go into `keys`, the path of
+    // the one watched into `path`.
+    bool Arm(std::array<HKEY, 2>& keys, std::string& path);
+    // Asks for a notice of subkeys made or removed in the key above `path`, opened into keys[1].
+    bool ArmAbove(const std::string& path, std::array<HKEY, 2>& keys);
+    static bool StillThere(HKEY key);
+    // Waits until the watched key or the key above it tells of news, or the watcher stops
+    // (false).
+    bool WaitForNews(std::array<HKEY, 2>& keys, const std::string& watched);
     // From the worker: there is news. One message at a time is on its way.
     void Tell();
 

@@ -101,5 +101,24 @@ TEST_F(RegistryWatcherTest, AKeyMadeLaterOrMadeAgainIsWatched) {
     EXPECT_EQ(watcher_->Covers(), kWakeStore);
 }
 
+// Other programs make and remove their keys beside ours all the time: no news, and the watched
+// key's own changes and removal are still heard after them.
+TEST_F(RegistryWatcherTest, KeysBesideItAreNoNews) {
+    const std::string product = base_ + "\\Product";
+    store_.WriteInt(product + "\\", "width", 1);
+    Watch(product);
+    for (int round = 0; round < 3; ++round) {
+        store_.WriteInt(base_ + "\\Beside\\", "width", 1);
+        ASSERT_EQ(::RegDeleteTreeA(HKEY_CURRENT_USER, (base_ + "\\Beside").c_str()), ERROR_SUCCESS);
+    }
+    test::PumpFor(200);
+    EXPECT_EQ(news_, kWakeNone);
+
+    store_.WriteInt(product + "\\", "width", 2);
+    EXPECT_TRUE(HearsNews()) << "written";
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_CURRENT_USER, product.c_str()), ERROR_SUCCESS);
+    EXPECT_TRUE(HearsNews()) << "removed";
+}
+
 }  // namespace
 }  // namespace vp
