@@ -170,7 +170,7 @@ bool OverlayWindow::HearInput() {
 
 // Samples the watched inputs. A press heard since the last look counts as held even when it is up
 // again, and whatever a press brought on screen stays there for kShortestPressShownMs: releases
-// meanwhile change nothing, a new press shows at once.
+// meanwhile change nothing, a new press shows at once together with it.
 void OverlayWindow::OnClickTick() {
     KeyServices& keys = app_.Keys();
     const std::array<int, kInputCount> codes = WatchedCodes();
@@ -187,7 +187,13 @@ void OverlayWindow::OnClickTick() {
     }
     pressedSince_.reset();
     downAtLastLook_ = down;
-    if (pressed || !pressShownTimer.Enabled()) held = shown;
+    // A press still within its time stays beside the new one: the parts of one chord may be
+    // heard apart (a keyboard and a mouse report on their own), and each press keeps its time.
+    const bool keeping = pressShownTimer.Enabled() || pressShownTimeDue_;
+    if (pressed && keeping)
+        for (std::size_t i = 0; i < shown.held.size(); ++i)
+            shown.held[i] = shown.held[i] || held.held[i];
+    if (pressed || !keeping) held = shown;
     pressShownTimeDue_ = pressShownTimeDue_ || pressed;
     const bool anyHeld = held.Any();
 

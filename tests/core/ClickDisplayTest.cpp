@@ -41,7 +41,9 @@ TEST_F(ClickDisplay, AllSixtyFourCombinationsPutTheRightPictureOnTop) {
     for (int bits = 0; bits < 64; ++bits) {
         const bool l = bits & 1, m = bits & 2, r = bits & 4, c = bits & 8, s = bits & 16,
                    a = bits & 32;
+        // Each combination on its own: the last one's shortest time on screen over first.
         h.input.ReleaseAll();
+        h.clock.Advance(OverlayWindow::kShortestPressShownMs);
         if (l) h.input.Hold({VK_LBUTTON});
         if (m) h.input.Hold({VK_MBUTTON});
         if (r) h.input.Hold({VK_RBUTTON});

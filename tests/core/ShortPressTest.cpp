@@ -10,7 +10,8 @@ namespace {
 
 constexpr int VK_TAB = 9, VK_LBUTTON = 1, VK_RBUTTON = 2, VK_CONTROL = 17, VK_SHIFT = 16;
 // Pictures on top.
-constexpr int kIdle = 1, kLeftPic = 2, kRightPic = 3, kCtrlPic = 5, kLeftCtrlPic = 12;
+constexpr int kIdle = 1, kLeftPic = 2, kRightPic = 3, kCtrlPic = 5, kLeftCtrlPic = 12,
+              kLeftShiftPic = 13, kLeftRightPic = 33;
 constexpr int kShown = OverlayWindow::kShortestPressShownMs;
 
 // The program with news of keys, pointer and settings; the clock at 60 ms, between two click
@@ -79,17 +80,26 @@ TEST_F(ShortPress, APressHeardBetweenTwoSamplesCountsAsHeldAtTheNext) {
     EXPECT_TRUE(h.Overlay().held[kLeft]);
 }
 
-TEST_F(ShortPress, ANewPressWhileOneIsShownShowsAtOnceAndGetsItsOwnTime) {
-    h.input.Tap(VK_LBUTTON);
-    News();
-    AdvanceTo(90);
-    h.input.Tap(VK_RBUTTON);
-    News();
-    EXPECT_EQ(h.TopImage(), kRightPic);
-    AdvanceTo(90 + kShown - 1);
-    EXPECT_EQ(h.TopImage(), kRightPic);
-    AdvanceTo(90 + kShown);
-    EXPECT_EQ(h.TopImage(), kIdle);
+// A second press within the first's time shows at once beside it, and both stay for the second's
+// time: the first is not cut short, and a chord whose parts are heard apart shows whole.
+TEST_F(ShortPress, ANewPressWhileOneIsShownJoinsItAndGetsItsOwnTime) {
+    struct Case {
+        int first, second, shown;
+    } cases[] = {{VK_LBUTTON, VK_RBUTTON, kLeftRightPic}, {VK_LBUTTON, VK_SHIFT, kLeftShiftPic}};
+    for (const Case& c : cases) {
+        const std::int64_t start = h.clock.Now();
+        h.input.Tap(c.first);
+        News();
+        AdvanceTo(start + 30);
+        h.input.Tap(c.second);
+        News();
+        EXPECT_EQ(h.TopImage(), c.shown) << c.first << " then " << c.second;
+        AdvanceTo(start + 30 + kShown - 1);
+        EXPECT_EQ(h.TopImage(), c.shown) << c.first << " then " << c.second;
+        AdvanceTo(start + 30 + kShown);
+        EXPECT_EQ(h.TopImage(), kIdle) << c.first << " then " << c.second;
+        AdvanceTo(h.clock.Now() + 500);
+    }
 }
 
 TEST_F(ShortPress, ALongPressShowsAtOnceAndItsReleaseToo) {
