@@ -2,14 +2,16 @@
 
 #include <windows.h>
 
+#include "Dpi.h"
 #include "core/Label.h"
 
 namespace vp::win32ui {
 
-// A GDI font made from a model font, deleted with the object.
+// A GDI font made from a model font, deleted with the object. Its pixel height is designed at
+// 96 DPI and scaled to `dpi`; a size in points converts at `dpi`.
 class GdiFont {
 public:
-    GdiFont(const TFont& font, DWORD quality);
+    GdiFont(const TFont& font, DWORD quality, UINT dpi = kDesignDpi);
     ~GdiFont();
     GdiFont(const GdiFont&) = delete;
     GdiFont& operator=(const GdiFont&) = delete;
@@ -18,8 +20,5 @@ public:
 private:
     HFONT font_;
 };
-
-// The system's font for message boxes and dialogs, as the component library uses by default.
-HFONT DialogFont();
 
 }  // namespace vp::win32ui

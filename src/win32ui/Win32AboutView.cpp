@@ -1,5 +1,6 @@
 #include "Win32AboutView.h"
 
+#include "Dpi.h"
 #include "FormBitmap.h"
 #include "GdiFont.h"
 
@@ -10,9 +11,11 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
 
-void DrawLabel(HDC dc, const Label& label, int x, int y, HFONT font) {
+// Draws a label at its designed place in a container at (x, y), all scaled to `dpi`.
+void DrawLabel(HDC dc, const Label& label, int x, int y, HFONT font, UINT dpi) {
     HGDIOBJ old = ::SelectObject(dc, font);
-    RECT r{x + label.Left, y + label.Top, x + label.Left, y + label.Top};
+    const int left = Scaled(x + label.Left, dpi), top = Scaled(y + label.Top, dpi);
+    RECT r{left, top, left, top};
     ::DrawTextA(dc, label.Caption.c_str(), static_cast<int>(label.Caption.size()), &r,
                 DT_CALCRECT | DT_NOPREFIX);
     ::SetBkMode(dc, TRANSPARENT);
@@ -24,10 +27,17 @@ void DrawLabel(HDC dc, const Label& label, int x, int y, HFONT font) {
 }  // namespace
 
 Win32AboutView::Win32AboutView(Application& app) : app_(app), form_(app.About()) {
-    RECT r{0, 0, form_.Width, form_.Height};
-    ::AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
     Create("VeltraneProAbout", 0, kExStyle, kStyle, form_.Caption.c_str(), CW_USEDEFAULT,
-           CW_USEDEFAULT, r.right - r.left, r.bottom - r.top);
+           CW_USEDEFAULT, form_.Width, form_.Height);
+    Resize();
+}
+
+void Win32AboutView::Resize() {
+    const UINT dpi = DpiOf(Handle());
+    RECT r{0, 0, Scaled(form_.Width, dpi), Scaled(form_.Height, dpi)};
+    AdjustWindowRectForDpi(r, kStyle, kExStyle, dpi);
+    ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32AboutView::Sync() {
@@ -46,13 +56,15 @@ void Win32AboutView::Sync() {
 }
 
 void Win32AboutView::Paint(HDC dc) {
-    GdiFont title(form_.titleLabel.Font, DEFAULT_QUALITY);
-    DrawLabel(dc, form_.titleLabel, 0, 0, title.Handle());
+    const UINT dpi = DpiOf(Handle());
+    GdiFont title(form_.titleLabel.Font, DEFAULT_QUALITY, dpi);
+    DrawLabel(dc, form_.titleLabel, 0, 0, title.Handle(), dpi);
     const Panel& panel = form_.creditsPanel;
     if (panel.Visible) {
-        RECT bevel{panel.Left, panel.Top, panel.Left + panel.Width, panel.Top + panel.Height};
+        RECT bevel{Scaled(panel.Left, dpi), Scaled(panel.Top, dpi),
+                   Scaled(panel.Left + panel.Width, dpi), Scaled(panel.Top + panel.Height, dpi)};
         ::DrawEdge(dc, &bevel, BDR_RAISEDINNER, BF_RECT);
-        DrawLabel(dc, form_.creditsLabel, panel.Left, panel.Top, DialogFont());
+        DrawLabel(dc, form_.creditsLabel, panel.Left, panel.Top, DialogFont(dpi), dpi);
     }
 }
 
@@ -65,13 +77,26 @@ LRESULT Win32AboutView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             ::EndPaint(Handle(), &ps);
             return 0;
         }
+        case WM_KEYDOWN:
+            // Esc closes it, as it closes a dialog.
+            if (wParam != VK_ESCAPE) break;
+            [[fallthrough]];
         case WM_CLOSE:
             // Hidden, not destroyed: About shows the same window again.
             app_.Dispatch([this] { form_.Close(); });
             return 0;
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Resize();
+            ::InvalidateRect(Handle(), nullptr, TRUE);
+            return 0;
+        }
         default:
-            return NativeWindow::HandleMessage(message, wParam, lParam);
+            break;
     }
+    return NativeWindow::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace vp::win32ui

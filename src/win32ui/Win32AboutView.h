@@ -7,7 +7,7 @@
 namespace vp::win32ui {
 
 // The About window: a fixed dialog frame, always on top, with the title, the raised panel and the
-// credits painted as designed. Its close button hides it.
+// credits painted as designed and scaled to the monitor's DPI. Its close button and Esc hide it.
 class Win32AboutView : public NativeWindow {
 public:
     explicit Win32AboutView(Application& app);
@@ -17,6 +17,8 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Sizes the window for the DPI of its monitor.
+    void Resize();
     void Paint(HDC dc);
 
     Application& app_;

@@ -1,6 +1,6 @@
 #include "Win32SettingsView.h"
 
-#include "GdiFont.h"
+#include "Dpi.h"
 
 namespace vp::win32ui {
 
@@ -32,16 +32,30 @@ Win32SettingsView::Win32SettingsView(Application& app) : app_(app), form_(app.Se
     Create("VeltraneProSettings", 0, onTop_ ? WS_EX_TOPMOST : 0, kFrame, form_.Caption.c_str(),
            CW_USEDEFAULT, CW_USEDEFAULT, 100, 100);
     title_ = form_.Caption;
+    Build();
+    UseDpi(DpiOf(Handle()));
+    SyncControls();
+}
+
+void Win32SettingsView::UseDpi(UINT dpi) {
+    dpi_ = dpi;
+    for (const Native& n : natives_)
+        if (n.hwnd) ::SendMessageA(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
     // The component library places a group box's controls in its client area: inside the frame
     // and below the caption, whose height follows the font.
     HDC dc = ::GetDC(Handle());
-    HGDIOBJ old = ::SelectObject(dc, DialogFont());
+    HGDIOBJ old = ::SelectObject(dc, Font());
     TEXTMETRICA tm{};
     if (::GetTextMetricsA(dc, &tm)) groupCaptionHeight_ = tm.tmHeight;
     ::SelectObject(dc, old);
     ::ReleaseDC(Handle(), dc);
-    Build();
-    SyncControls();
+    // Everything is placed again at the next sync.
+    width_ = height_ = -1;
+    for (Native& n : natives_) n.geometry = RECT{};
+}
+
+HFONT Win32SettingsView::Font() const {
+    return DialogFont(dpi_);
 }
 
 void Win32SettingsView::Build() {
@@ -74,7 +88,6 @@ void Win32SettingsView::Build() {
             const auto id = static_cast<std::intptr_t>(kFirstId + natives_.size());
             n.hwnd = ::CreateWindowExA(ex, cls, "", style, 0, 0, 0, 0, Handle(),
                                        reinterpret_cast<HMENU>(id), instance, nullptr);
-            ::SendMessageA(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
         }
         if (auto* bar = dynamic_cast<ScrollBar*>(p.control)) {
             SCROLLINFO info{sizeof info,
@@ -101,19 +114,22 @@ void Win32SettingsView::Build() {
 POINT Win32SettingsView::OriginOf(const Control* container) const {
     if (!container) return {0, 0};
     const POINT outer = OriginOf(form_.ContainerOf(*container));
+    const LONG left = outer.x + Scaled(container->Left, dpi_);
+    const LONG top = outer.y + Scaled(container->Top, dpi_);
     if (dynamic_cast<const GroupBox*>(container))
-        return {outer.x + container->Left + 2, outer.y + container->Top + groupCaptionHeight_};
-    return {outer.x + container->Left, outer.y + container->Top};
+        return {left + Scaled(2, dpi_), top + groupCaptionHeight_};
+    return {left, top};
 }
 
 RECT Win32SettingsView::PlaceOf(const Native& n) const {
     const POINT o = OriginOf(form_.ContainerOf(*n.control));
     const Control& c = *n.control;
-    RECT r{o.x + c.Left, o.y + c.Top, o.x + c.Left + c.Width, o.y + c.Top + c.Height};
+    const LONG left = o.x + Scaled(c.Left, dpi_), top = o.y + Scaled(c.Top, dpi_);
+    RECT r{left, top, left + Scaled(c.Width, dpi_), top + Scaled(c.Height, dpi_)};
     // An auto-sized label takes the size of its text, as in the component library.
     if (auto* label = dynamic_cast<const Label*>(n.control); label && label->AutoSize) {
         HDC dc = ::GetDC(Handle());
-        HGDIOBJ old = ::SelectObject(dc, DialogFont());
+        HGDIOBJ old = ::SelectObject(dc, Font());
         RECT text{0, 0, 0, 0};
         ::DrawTextA(dc, label->Caption.c_str(), static_cast<int>(label->Caption.size()), &text,
                     DT_CALCRECT | DT_NOPREFIX);
@@ -144,8 +160,8 @@ void Win32SettingsView::SyncControls() {
     if (form_.Width != width_ || form_.Height != height_) {
         width_ = form_.Width;
         height_ = form_.Height;
-        RECT r{0, 0, width_, height_};
-        ::AdjustWindowRectEx(&r, kFrame, FALSE, onTop_ ? WS_EX_TOPMOST : 0);
+        RECT r{0, 0, Scaled(width_, dpi_), Scaled(height_, dpi_)};
+        AdjustWindowRectForDpi(r, kFrame, onTop_ ? WS_EX_TOPMOST : 0, dpi_);
         ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -290,6 +306,27 @@ LRESULT Win32SettingsView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
                 if (n.kind == Kind::panel && n.visible)
                     ::DrawEdge(dc, &n.geometry, BDR_RAISEDINNER, BF_RECT);
             ::EndPaint(Handle(), &ps);
+            return 0;
+        }
+        case WM_ACTIVATE:
+            // As a dialog does: the focus leaves with the control that had it and comes back to
+            // it, or to the first control, so that the keys work at once.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                if (::IsChild(Handle(), ::GetFocus())) focus_ = ::GetFocus();
+            } else if (!HIWORD(wParam)) {
+                if (!focus_ || !::IsChild(Handle(), focus_))
+                    focus_ = ::GetNextDlgTabItem(Handle(), nullptr, FALSE);
+                if (focus_) ::SetFocus(focus_);
+            }
+            return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another DPI: the system suggests a place, the size is ours.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            UseDpi(HIWORD(wParam));
+            ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SyncControls();
+            ::InvalidateRect(Handle(), nullptr, TRUE);
             return 0;
         }
         case WM_CLOSE:

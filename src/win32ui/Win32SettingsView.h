@@ -38,6 +38,9 @@ private:
         int checked = -1;
     };
     void Build();
+    // Takes the fonts and places for the DPI of the window's monitor.
+    void UseDpi(UINT dpi);
+    HFONT Font() const;
     void SyncControls();
     RECT PlaceOf(const Native& n) const;
     POINT OriginOf(const Control* container) const;
@@ -56,6 +59,8 @@ private:
     bool shownBefore_ = false;
     bool syncing_ = false;
     int groupCaptionHeight_ = 15;
+    UINT dpi_ = 96;
+    HWND focus_ = nullptr;  // the control to give the focus back to when the window is active
 };
 
 }  // namespace vp::win32ui

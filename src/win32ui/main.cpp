@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "Dpi.h"
 #include "ShellUrlOpener.h"
 #include "WicPictureLoader.h"
 #include "Win32AboutView.h"
@@ -16,6 +17,7 @@
 #include "core/PlatformServices.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    vp::win32ui::DeclarePerMonitorDpiAwareness();
     // The picture codecs are COM objects; the shell wants a single-threaded apartment.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
@@ -39,6 +41,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     for (const auto& source : platform.wakeSources) app.AddWakeSource(*source);
     vp::win32ui::Win32SettingsView settings(app);
     vp::win32ui::Win32AboutView about(app);
+    errorBox.AddOwner(settings.Handle());
+    errorBox.AddOwner(about.Handle());
     vp::win32ui::Win32TrayIcon tray(app);
     vp::win32ui::Win32TimerHost timers(app);
     app.OnDispatched = [&] {

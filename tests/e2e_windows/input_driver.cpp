@@ -9,6 +9,10 @@
 //                                  tab-separated
 //   input_driver tooltips          lists the visible tooltip windows the same way
 //   input_driver topmost TITLE     prints 1 when the top-level window TITLE stays on top, else 0
+//   input_driver focus             prints the window that has the keyboard focus, as controls
+//                                  lists a window, or nothing when no window has it
+//   input_driver zorder            prints the titles of the visible top-level windows, the
+//                                  topmost first, one per line
 // NAME is left, right, middle, ctrl, shift, alt or a virtual-key code in decimal.
 // Input sent here reaches the system's global key state, which input from the X server only does
 // while a Wine window has the pointer or the focus.
@@ -92,6 +96,13 @@ BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK PrintTitle(HWND hwnd, LPARAM) {
+    char text[256] = {};
+    if (::IsWindowVisible(hwnd) && ::GetWindowTextA(hwnd, text, sizeof text) > 0)
+        std::printf("%s\n", text);
+    return TRUE;
+}
+
 BOOL CALLBACK PrintTooltip(HWND hwnd, LPARAM) {
     char cls[64] = {};
     ::GetClassNameA(hwnd, cls, sizeof cls);
@@ -106,12 +117,23 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: input_driver press|release|tap NAME... | hold MS NAME... | controls TITLE | "
-            "tooltips | topmost TITLE\n");
+            "tooltips | topmost TITLE | focus | zorder\n");
         return 2;
     }
     const std::string command = argv[1];
     if (command == "tooltips") {
         ::EnumWindows(PrintTooltip, 0);
+        return 0;
+    }
+    if (command == "focus") {
+        // The focus belongs to the thread of the foreground window, in whichever process.
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (::GetGUIThreadInfo(0, &info) && info.hwndFocus) PrintChild(info.hwndFocus, 0);
+        return 0;
+    }
+    if (command == "zorder") {
+        ::EnumWindows(PrintTitle, 0);
         return 0;
     }
     if (command == "topmost" && argc == 3) {

@@ -152,11 +152,52 @@ class WineSession:
             out = self.x.run(["xdotool", "search", "--class", "explorer.exe"], check=False).stdout
             for window in out.split():
                 x, y, w, h = self.x.geometry(int(window))
-                # trayer sits in the top right corner, 100 x 24
-                if x >= xharness.SCREEN[0] - 100 and y < 24 and 0 < w <= 32 and 0 < h <= 32:
+                # trayer sits in the top right corner, 100 x 24; an icon is wider at a high DPI
+                if x >= xharness.SCREEN[0] - 100 and y < 24 and 0 < w <= 48 and 0 < h <= 32:
                     return int(window)
             return None
         return wait_until(probe, timeout=timeout, what="the tray icon in the tray host")
+
+    def choose_from_tray_menu(self, item):
+        """Opens the tray icon's menu with the right button and clicks one of its four items
+        (0 Settings, 1 About, 2 Homepage, 3 Quit)."""
+        icon = self.tray_icon()
+        x, y, w, h = self.x.geometry(icon)
+        ours = ["xdotool", "search", "--onlyvisible", "--class", "veltranepro"]
+        before = set(self.x.run(ours, check=False).stdout.split())
+        self.x.move_pointer(x + w // 2, y + h // 2)
+        self.x.run(["xdotool", "click", "3"])
+
+        def menu():
+            new = [wnd for wnd in self.x.run(ours, check=False).stdout.split() if wnd not in before]
+            for wnd in new:
+                geometry = self.x.geometry(int(wnd))
+                if geometry[3] > 20:
+                    return geometry
+            return None
+        mx, my, mw, mh = wait_until(menu, what="the tray menu")
+        # Four items of one height, no separators.
+        self.x.click(mx + mw // 2, my + mh * (2 * item + 1) // 8)
+
+    def focus(self):
+        """The window with the keyboard focus, as controls() gives windows, or None."""
+        found = self._windows(self.driver("focus"))
+        return found[0] if found else None
+
+    def stacking(self):
+        """The X windows that the window manager manages, bottom first."""
+        out = self.x.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).stdout
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+    def set_dpi(self, dpi):
+        """Sets the display's DPI for programs started from now on (what Wine's "Screen
+        resolution" setting writes); None removes the value, which gives Wine's default of 96."""
+        key = r"HKCU\Control Panel\Desktop"
+        if dpi is None:
+            self.wine(["wine", "reg", "delete", key, "/v", "LogPixels", "/f"], check=False)
+        else:
+            self.wine(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                       str(dpi), "/f"])
 
 
 class Program:

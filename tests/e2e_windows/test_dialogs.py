@@ -1,0 +1,216 @@
+"""VeltranePro.exe's dialogs under Wine, as a Windows user meets them: the error box in front of
+the Settings window, moving through the controls with Tab, Esc on About, and the Settings and
+About windows scaled with the display's DPI while the overlay keeps its pixel size."""
+
+import os
+import unittest
+
+from wineharness import TITLE, Program, WineSession, exe_path, wait_until
+
+# No "firstime": every start is a first run, which opens the Settings window.
+FIRST_RUN = {"noclick": 128, "onclick": 200, "followpointer": 0, "width": 32, "height": 48,
+             "hideuntilclick": 0}
+CAPTION_STRIP = 18
+SETTINGS_CLIENT = (387, 313)
+ABOUT_CLIENT = (371, 260)
+
+# The Settings window as designed at 96 DPI: (left, top, width, height) in its client area. A group
+# box's controls sit below its caption, one line of the dialog font (13 pixels at 96 DPI) high,
+# and 2 pixels inside its frame.
+GROUPS = {"Transparency": (10, 5, 367, 110), "Size Image": (10, 130, 367, 96)}
+PANEL = (101, 233, 185, 70)
+
+
+def in_group(group, left, top, width, height):
+    gl, gt = GROUPS[group][:2]
+    return (gl + 2 + left, gt + 13 + top, width, height)
+
+
+def in_panel(left, top, width, height):
+    return (PANEL[0] + left, PANEL[1] + top, width, height)
+
+
+# The controls Tab reaches, in the designed order: (class, place).
+TAB_STOPS = [
+    ("Edit", in_group("Transparency", 37, 34, 80, 23)),
+    ("ScrollBar", in_group("Transparency", 9, 70, 121, 17)),
+    ("Button", in_group("Transparency", 142, 34, 75, 25)),
+    ("Edit", in_group("Transparency", 241, 34, 80, 23)),
+    ("ScrollBar", in_group("Transparency", 213, 70, 121, 17)),
+    ("Edit", in_group("Size Image", 37, 19, 80, 23)),
+    ("ScrollBar", in_group("Size Image", 14, 55, 121, 17)),
+    ("Button", in_group("Size Image", 142, 19, 75, 25)),
+    ("Edit", in_group("Size Image", 241, 21, 80, 23)),
+    ("ScrollBar", in_group("Size Image", 213, 55, 121, 17)),
+    ("Button", in_panel(19, 10, 135, 19)),
+    ("Button", in_panel(19, 43, 102, 19)),
+]
+# Labels take the size of their text: only their place is designed. (text, group, left, top)
+LABELS = [("No Click", "Transparency", 53, 1), ("0 to 255", "Transparency", 55, 15),
+          ("On Click", "Transparency", 256, 1), ("0 to 255", "Transparency", 259, 15),
+          ("Width 10  to 700", "Size Image", 28, 1), ("Height 10  to 700", "Size Image", 230, -1)]
+
+
+def relative(control, client):
+    left, top, right, bottom = control["rect"]
+    return (left - client[0], top - client[1], right - left, bottom - top)
+
+
+def inside(rect, outer):
+    """Whether (left, top, right, bottom) lies within outer."""
+    return (rect[0] >= outer[0] and rect[1] >= outer[1] and rect[2] <= outer[2]
+            and rect[3] <= outer[3])
+
+
+class DialogsTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(exe_path()):
+            raise RuntimeError("program not built: " + exe_path())
+        cls.wine = WineSession().start()
+        cls.x = cls.wine.x
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+
+    def start(self, settings=FIRST_RUN):
+        self.wine.write_settings(settings)
+        program = Program(self.wine)
+        self.addCleanup(program.stop)
+        return program.start()
+
+    def settings_controls(self):
+        """The Settings window's client rectangle and its controls, once it is on screen."""
+        self.wine.window("Settings")
+        controls = wait_until(lambda: self.wine.controls("Settings"),
+                              what="the Settings controls")
+        return controls[0]["rect"], controls[1:]
+
+    def tab_stops(self, controls):
+        """The controls that Tab should reach, in order, as listed by the helper."""
+        by_kind = {}
+        for c in controls:
+            if not (c["cls"] == "Button" and c["text"] in GROUPS):
+                by_kind.setdefault(c["cls"], []).append(c)
+        taken = {kind: iter(found) for kind, found in by_kind.items()}
+        return [next(taken[kind]) for kind, _ in TAB_STOPS]
+
+    def test_an_error_box_opens_in_front_of_the_settings_window(self):
+        program = self.start()
+        settings = self.wine.window("Settings")
+        _, controls = self.settings_controls()
+        stops = self.tab_stops(controls)
+        self.wine.click_control(stops[0])
+        self.x.run(["xdotool", "key", "End", "shift+Home", "BackSpace"])
+        self.x.run(["xdotool", "type", "abc"])
+        self.wine.click_control(stops[2])  # Set
+        box = self.wine.window("VeltranePro")
+        # Above the always-on-top Settings window, for Windows and for the window manager.
+        order = self.wine.driver("zorder").splitlines()
+        self.assertLess(order.index("VeltranePro"), order.index("Settings"), order)
+        wait_until(lambda: self.wine.stacking().index(box) > self.wine.stacking().index(settings),
+                   what=lambda: f"the error box above Settings in {self.wine.stacking()}")
+        wait_until(lambda: (self.wine.focus() or {}).get("text") == "OK",
+                   what=lambda: f"the focus on the box's OK, not {self.wine.focus()}")
+        # The keys reach the box, not a window that hides it: Return is its OK, and the program
+        # goes on.
+        self.x.run(["xdotool", "key", "Return"])
+        wait_until(lambda: not self.x.find_windows(name="^VeltranePro$"), what="the box gone")
+        self.assertIsNone(program.wait_exit(1))
+        self.assertTrue(self.x.find_windows(name="^Settings$"))
+
+    def test_tab_and_shift_tab_move_through_the_settings_controls_in_order(self):
+        self.start()
+        settings = self.wine.window("Settings")
+        _, controls = self.settings_controls()
+        stops = [c["rect"] for c in self.tab_stops(controls)]
+        self.x.run(["xdotool", "windowactivate", "--sync", str(settings)])
+
+        def focused():
+            found = self.wine.focus()
+            return stops.index(found["rect"]) if found and found["rect"] in stops else None
+        # The window opens with the focus on its first control; Tab wraps round at the ends.
+        wait_until(lambda: focused() == 0, what=lambda: f"the focus on Edit1: {self.wine.focus()}")
+        forward = list(range(1, len(stops))) + [0]
+        backward = list(range(len(stops) - 1, -1, -1))
+        for key, order in [("Tab", forward), ("shift+Tab", backward)]:
+            for want in order:
+                self.x.run(["xdotool", "key", key])
+                wait_until(lambda: focused() == want, timeout=5,
+                           what=lambda: f"{key} to reach stop {want}, not {self.wine.focus()}")
+
+    def test_about_closes_with_escape(self):
+        program = self.start(dict(FIRST_RUN, firstime=1))
+        program.overlay(32, 48)
+        self.wine.choose_from_tray_menu(1)  # About
+        about = self.wine.window("About")
+        self.x.run(["xdotool", "windowactivate", "--sync", str(about), "key", "Escape"])
+        wait_until(lambda: not self.x.find_windows(name="^About$"), what="the About window hidden")
+        self.assertIsNone(program.wait_exit(1))
+        # The same window comes back.
+        self.wine.choose_from_tray_menu(1)
+        self.assertEqual(self.wine.window("About"), about)
+
+    def test_settings_and_about_scale_with_the_dpi_and_the_overlay_does_not(self):
+        self.addCleanup(self.wine.set_dpi, None)
+        for dpi in (96, 120, 144, 192):
+            with self.subTest(dpi=dpi):
+                self.wine.set_dpi(dpi)
+                self.check_scaled(dpi)
+
+    def check_scaled(self, dpi):
+        def scaled(v):
+            return round(v * dpi / 96)
+        program = self.start()
+        try:
+            overlay = self.wine.window(TITLE)
+            wait_until(lambda: self.x.geometry(overlay)[2:] == (32, 48 + CAPTION_STRIP),
+                       what=lambda: f"the overlay unscaled: {self.x.geometry(overlay)}")
+            client, controls = self.settings_controls()
+            width, height = client[2] - client[0], client[3] - client[1]
+            self.assertAlmostEqual(width, scaled(SETTINGS_CLIENT[0]), delta=1)
+            self.assertAlmostEqual(height, scaled(SETTINGS_CLIENT[1]), delta=1)
+            # Places may differ by the rounding of sums and the caption's line height.
+            for control, (_, design) in zip(self.tab_stops(controls), TAB_STOPS):
+                got = relative(control, client)
+                for i, (g, d) in enumerate(zip(got, design)):
+                    self.assertAlmostEqual(g, scaled(d), delta=3 if i < 2 else 1,
+                                           msg=f"{control} is not at {design} scaled")
+            groups = {c["text"]: c["rect"] for c in controls
+                      if c["cls"] == "Button" and c["text"] in GROUPS}
+            for name, design in GROUPS.items():
+                got = relative(dict(rect=groups[name]), client)
+                for g, d in zip(got, design):
+                    self.assertAlmostEqual(g, scaled(d), delta=1, msg=f"group {name}")
+            # Nothing clipped: each label and control within its group or panel, all within the
+            # window. Labels are as large as their text, so a font too large for the place shows.
+            panel = [client[0] + scaled(PANEL[0]), client[1] + scaled(PANEL[1])]
+            panel += [panel[0] + scaled(PANEL[2]), panel[1] + scaled(PANEL[3])]
+            for control in controls:
+                self.assertTrue(inside(control["rect"], client), f"{control} outside the window")
+            for control, (_, design) in zip(self.tab_stops(controls), TAB_STOPS):
+                outer = panel if design[1] >= PANEL[1] else next(
+                    r for r in groups.values() if r[1] <= control["rect"][1] <= r[3])
+                self.assertTrue(inside(control["rect"], outer), f"{control} outside {outer}")
+            labels = [c for c in controls if c["cls"] == "Static"]
+            self.assertEqual([c["text"] for c in labels], [label[0] for label in LABELS])
+            for control, (_, group, left, top) in zip(labels, LABELS):
+                self.assertTrue(inside(control["rect"], groups[group]), f"{control} outside {group}")
+                got = relative(control, client)
+                gl, gt = GROUPS[group][:2]
+                self.assertAlmostEqual(got[0], scaled(gl + 2 + left), delta=3, msg=control)
+                self.assertAlmostEqual(got[1], scaled(gt + 13 + top), delta=3, msg=control)
+            self.wine.choose_from_tray_menu(1)  # About
+            about = self.wine.window("About")
+            for got, design in zip(self.x.geometry(about)[2:], ABOUT_CLIENT):
+                self.assertAlmostEqual(got, scaled(design), delta=1, msg="the About window")
+            # The overlay is still as large as its pictures in pixels.
+            self.assertEqual(self.x.geometry(overlay)[2:], (32, 48 + CAPTION_STRIP))
+        finally:
+            program.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
