@@ -1,14 +1,33 @@
 #include "Application.h"
 
 #include <exception>
+#include <optional>
 
 #include "ErrorReport.h"
 #include "ExeBaseName.h"
 
 namespace vp {
 
+namespace {
+
+// The same services with another store.
+Services WithStore(Services s, ISettingsStore& store) {
+    return Services{store,
+                    s.input,
+                    s.pictures,
+                    s.errorBox,
+                    s.opener,
+                    s.process,
+                    std::move(s.rules),
+                    std::move(s.homepageAddress),
+                    std::move(s.firstStartAddress)};
+}
+
+}  // namespace
+
 Application::Application(Services services)
-    : services_(std::move(services)),
+    : store_(services.store),
+      services_(WithStore(std::move(services), store_)),
       keys_(services_.input),
       title_(ExeBaseNameOf(services_.process.ExecutablePath(), services_.rules)),
       overlay_(*this),
@@ -45,8 +64,13 @@ bool Application::Dispatch(const std::function<void()>& handler) {
 bool Application::Guarded(const std::function<void()>& handler) {
     bool ok = true;
     std::string message;
+    std::optional<std::string> storeCause;
     try {
         if (handler) handler();
+    } catch (const SettingsWriteError& e) {
+        ok = false;
+        message = e.what();
+        storeCause = e.Cause();
     } catch (const std::exception& e) {
         ok = false;
         message = e.what();
@@ -57,13 +81,16 @@ bool Application::Guarded(const std::function<void()>& handler) {
     services_.input.EndMoment();
     if (OnDispatched) OnDispatched();
     // The box's own loop keeps the timers going; a tick failing again meanwhile would stack
-    // box upon box, so only one is shown at a time.
-    if (!ok && !errorBoxShown_) {
+    // box upon box, so only one is shown at a time. A cause of failed writes the user went on
+    // past is not shown again: OK would otherwise bring the next box at the next write.
+    const bool shownBefore = storeCause && store_.Accepted(*storeCause);
+    if (!ok && !errorBoxShown_ && !shownBefore) {
         errorBoxShown_ = true;
         const bool goOn =
             services_.errorBox.Show(title_, ErrorBoxText(message, services_.rules.lineEnding));
         errorBoxShown_ = false;
         if (!goOn) services_.process.KillNow();
+        if (goOn && storeCause) store_.Accept(*storeCause);
     }
     return ok;
 }

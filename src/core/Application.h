@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AboutWindow.h"
+#include "KeptValuesStore.h"
 #include "KeyServices.h"
 #include "OverlayWindow.h"
 #include "Services.h"
@@ -19,7 +20,8 @@ namespace vp {
 
 // Owns the three windows and runs every handler and tick through one guard that plays the
 // application's top-level error handler: what a handler raises ends that handler and is shown in
-// the error box; OK goes on, Cancel ends the process at once.
+// the error box; OK goes on, Cancel ends the process at once. A value that cannot be stored is
+// shown once per cause: after OK the program runs on with the values it has (KeptValuesStore).
 class Application {
 public:
     explicit Application(Services services);
@@ -78,6 +80,8 @@ private:
     void TakeQueuedNews();
     void Deliver(unsigned news);
 
+    // Before services_, which hands it to the windows in place of the platform's store.
+    KeptValuesStore store_;
     Services services_;
     KeyServices keys_;
     std::string title_;

@@ -9,8 +9,12 @@ namespace vp {
 // A write that fails raises out of here: the timer stays on and the task starts again at its next
 // tick.
 void OverlayWindow::OnStartupTick() {
-    FirstRunStep();
-    PresetsStep();
+    // Under the store's lock, so that of two copies started together the second reads the marks
+    // the first left: the Settings window and the welcome page open once.
+    app_.Svc().store.WithLock([this] {
+        FirstRunStep();
+        PresetsStep();
+    });
     SettingsWindow& settings = app_.Settings();
     settings.FillFromStore();
     SetCaptionStartupLook();

@@ -177,6 +177,72 @@ TEST(StartupTask, AFailingWriteStopsTheTaskAndTheNextTickRunsItAgain) {
     EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
 }
 
+TEST(StartupTask, WithNothingStorableOkGoesOnOnceWithTheValuesItMeantToStore) {
+    FirstRun h("VeltranePro", false);
+    h.store.failWrites = true;
+    h.Start();
+    h.clock.Advance(1000);
+    ASSERT_EQ(h.errorBox.shown.size(), 1u);
+    EXPECT_EQ(h.store.writes, 0);
+    // The task ran to its end once: the first run's defaults are in use and shown, the page opened.
+    EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
+    EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
+    EXPECT_EQ(h.opener.opened.size(), 1u);
+    EXPECT_TRUE(h.Settings().Visible);
+    EXPECT_EQ(h.Settings().idleOpacityBar.Position(), 255);
+    EXPECT_TRUE(h.Settings().followCheck.Checked());
+    EXPECT_FALSE(h.Settings().hideUntilClickCheck.Checked());
+    EXPECT_TRUE(h.Overlay().followActive);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 255);
+    EXPECT_EQ(h.Overlay().Width, 40);
+    EXPECT_EQ(h.Overlay().Height, 60 + OverlayWindow::kCaptionStrip);
+
+    // A change in the Settings window cannot be stored either, and still holds for this run.
+    h.Settings().idleOpacityEdit.Text = "70";
+    h.app.Dispatch([&] { h.Settings().setOpacityButton.Click(); });
+    h.clock.Advance(100);
+    EXPECT_EQ(h.errorBox.shown.size(), 1u);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 70);
+}
+
+TEST(StartupTask, EachCauseOfFailedWritesIsShownOnce) {
+    FirstRun h;
+    h.store.failWrites = true;
+    h.Start();  // creation's size check
+    ASSERT_EQ(h.errorBox.shown.size(), 1u);
+    h.store.failCause = "the disk is full";
+    h.clock.Advance(1000);
+    ASSERT_EQ(h.errorBox.shown.size(), 2u);
+    EXPECT_NE(h.errorBox.shown[1].text.find("the disk is full"), std::string::npos);
+    // Both causes were gone on past: neither is shown again.
+    h.store.failCause = "the test store refuses writes";
+    h.Settings().idleOpacityEdit.Text = "70";
+    h.app.Dispatch([&] { h.Settings().setOpacityButton.Click(); });
+    EXPECT_EQ(h.errorBox.shown.size(), 2u);
+    // Other failures are shown each time, as before.
+    h.Settings().idleOpacityEdit.Text = "seventy";
+    h.app.Dispatch([&] { h.Settings().setOpacityButton.Click(); });
+    h.app.Dispatch([&] { h.Settings().setOpacityButton.Click(); });
+    EXPECT_EQ(h.errorBox.shown.size(), 4u);
+}
+
+TEST(StartupTask, TheOncePerAccountStepsReadTheirMarksUnderTheStoresLock) {
+    FirstRun h("VeltranePro", false);
+    // Another copy, started at the same moment, took the lock first and did both steps.
+    h.store.onLock = [&h] {
+        h.store.Set(kKey, "firstime", 1);
+        h.store.Set(kRootKey, "presetswritten", 1);
+    };
+    h.Start();
+    h.clock.Advance(100);
+    EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
+    EXPECT_TRUE(h.opener.opened.empty());
+    EXPECT_FALSE(h.Settings().Visible);
+    EXPECT_FALSE(h.store.Has(KeyFor("VeltranePro 1"), "noclick"));
+    // Only the defaults write it; the Settings window's fill leaves an unticked box unwritten.
+    EXPECT_FALSE(h.store.Has(kKey, "hideuntilclick"));
+}
+
 TEST(ScrambledText, KeepsTheAddressAsPairsOfThreeDigitCodesAndOffsets) {
     constexpr auto pairs = Scramble("https://example.invalid/p?q=1");
     for (const ScrambledChar& p : pairs) {

@@ -131,12 +131,24 @@ TEST_F(Startup, CancelInTheErrorBoxEndsTheProgramAtOnce) {
     EXPECT_EQ(h.errorBox.shown.size(), 1u);
 }
 
-TEST_F(Startup, AFailingWriteOfTheDefaultSizeIsReportedAndStopsCreation) {
+TEST_F(Startup, ADefaultSizeThatCannotBeStoredIsReportedOnceAndUsed) {
     h.store.failWrites = true;
-    h.Create();
+    h.Start();
     ASSERT_EQ(h.errorBox.shown.size(), 1u);
-    EXPECT_NE(h.errorBox.shown[0].text.find("width"), std::string::npos);
-    EXPECT_FALSE(h.Overlay().StateImage(5).Stretch);
+    EXPECT_NE(h.errorBox.shown[0].text.find("\"width\""), std::string::npos);
+    for (int n = 1; n <= 36; ++n) {
+        const Image& image = h.Overlay().StateImage(n);
+        EXPECT_TRUE(image.Stretch) << n;
+        EXPECT_EQ(image.Width, 32) << n;
+        EXPECT_EQ(image.Height, 48) << n;
+    }
+    // The Settings window's fill writes what it finds again, and fails the same way: no more boxes,
+    // and the window takes the size with its strip for the caption.
+    h.clock.Advance(1000);
+    EXPECT_EQ(h.errorBox.shown.size(), 1u);
+    EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
+    EXPECT_EQ(h.Overlay().Width, 32);
+    EXPECT_EQ(h.Overlay().Height, 48 + OverlayWindow::kCaptionStrip);
 }
 
 TEST_F(Startup, NoTimerTicksBeforeTheFormsExistAndRun) {

@@ -112,6 +112,30 @@ class FirstStartTest(SessionTestCase):
             with self.subTest(preset=name):
                 self.assertEqual(read_ini(os.path.join(folder, name + ".ini")), values)
 
+    def test_two_copies_started_together_open_the_page_once(self):
+        # A few tries: two copies racing through the first start may meet by chance only.
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                addresses_before = len(opened(self.x))
+                copies = [Program(self.x), Program(self.x)]
+                second = copies[1]
+                second.config_home = second.env["XDG_CONFIG_HOME"] = copies[0].config_home
+                for program in copies:
+                    self.addCleanup(program.stop)
+                for program in copies:
+                    program.start()
+                wait_until(lambda: len(opened(self.x)) > addresses_before, timeout=15,
+                           what="the welcome page to be opened")
+                for program in copies:
+                    program.window(TITLE)
+                time.sleep(2.0)  # both start-up tasks are over
+                self.assertEqual(opened(self.x)[addresses_before:], [FIRST_START_ADDRESS])
+                settings = [w for program in copies
+                            for w in self.x.find_windows(name="^Settings$", pid=program.pid)]
+                self.assertEqual(len(settings), 1, "the Settings window opened in both copies")
+                for program in copies:
+                    program.stop()
+
 
 if __name__ == "__main__":
     unittest.main()

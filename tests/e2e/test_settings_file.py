@@ -256,5 +256,32 @@ class LinkedFileTest(SettingsFileCase):
         self.assertEqual([f for f in os.listdir(dotfiles) if f != "veltrane.ini"], [])
 
 
+class UnstorableTest(SettingsFileCase):
+
+    session_bus = True
+
+    def test_a_dangling_link_brings_one_box_and_ok_runs_at_full_size(self):
+        program = self.program(env=A11Y)
+        gone = os.path.join(self.x.tmp, "gone-%d" % id(program), "kept")
+        os.makedirs(folder_of(program), exist_ok=True)
+        os.symlink(os.path.join(gone, "veltrane.ini"), file_of(program))
+        program.start()
+        app = wait_until(lambda: accessible_application(self.x, program.pid), timeout=15,
+                         interval=0.2, what="the program on the accessibility bus")
+        box = wait_until(lambda: app.find("alert message"), timeout=15, interval=0.2,
+                         what="the error box")
+        self.assertIn(f'the folder "{gone}" does not exist', box.find("label").name)
+        self.x.click(*box.find("push button", "OK").centre())
+
+        # A first run: its defaults cannot be stored either, and are used without another box.
+        window = program.overlay(32, 48)
+        program.window("Settings")
+        time.sleep(STARTUP_WAIT)
+        self.assertEqual(self.error_boxes(program), [], "another error box came up")
+        self.assertTrue(program.alive(), program.log())
+        self.assertEqual(self.x.geometry(window)[2:], (32, 48 + xharness.CAPTION_STRIP))
+        self.assertFalse(os.path.lexists(gone))
+
+
 if __name__ == "__main__":
     unittest.main()

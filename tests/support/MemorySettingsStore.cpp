@@ -26,10 +26,23 @@ void MemorySettingsStore::WriteInt(const std::string& keyPath, const std::string
                                    std::int32_t value) {
     if (failWrites || (failWritesAfter >= 0 && writes >= failWritesAfter) ||
         (!failWritesOf.empty() && Fold(failWritesOf) == Fold(valueName)))
-        throw std::runtime_error("Failed to write value \"" + valueName + "\"");
+        throw SettingsWriteError("Failed to write value \"" + valueName + "\": " + failCause,
+                                 failCause);
     ++writes;
+    if (lockDepth > 0) ++writesUnderLock;
     writeLog.push_back(valueName + "=" + std::to_string(value));
     Put(keyPath, valueName, value);
+}
+
+void MemorySettingsStore::WithLock(const std::function<void()>& steps) {
+    const std::lock_guard held(lock_.mutex);
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(lockDepth);
+    if (onLock && lockDepth == 1) onLock();
+    steps();
 }
 
 void MemorySettingsStore::Put(const std::string& keyPath, const std::string& name,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,8 @@ public:
     std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
     void WriteInt(const std::string& keyPath, const std::string& valueName,
                   std::int32_t value) override;
+    // A mutex: threads stand for copies. onLock stands for a copy that held it before us.
+    void WithLock(const std::function<void()>& steps) override;
 
     // Direct access for the tests, same rules; Get raises std::out_of_range for a value that is
     // missing or no number.
@@ -36,6 +40,11 @@ public:
     bool failWrites = false;
     int failWritesAfter = -1;  // >= 0: that many writes succeed, then every write fails
     std::string failWritesOf;  // a value name (any case) whose every write fails
+    std::string failCause = "the test store refuses writes";  // the cause failed writes give
+    // Runs once the lock is taken, before the steps: what another copy did meanwhile.
+    std::function<void()> onLock;
+    int lockDepth = 0;
+    int writesUnderLock = 0;
     int reads = 0;
     int writes = 0;
     std::vector<std::string> writeLog;  // "name=value" in order, names as the writer spelt them
@@ -57,6 +66,13 @@ private:
     const Value* Find(const std::string& keyPath, const std::string& name) const;
 
     std::map<std::string, Key> keys_;
+    // A copy of the store is a store of its own, with a lock of its own.
+    struct Lock {
+        std::recursive_mutex mutex;
+        Lock() = default;
+        Lock(const Lock&) {}
+        Lock& operator=(const Lock&) { return *this; }
+    } lock_;
 };
 
 }  // namespace vp::test

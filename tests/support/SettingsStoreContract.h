@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/SettingsStore.h"
@@ -148,13 +152,57 @@ TYPED_TEST_P(SettingsStoreContract, KeysAreIndependent) {
 
 TYPED_TEST_P(SettingsStoreContract, AWriteThatCannotBeDoneRaisesNamingTheValueAndStoresNothing) {
     const std::string key = this->backend.UnwritableKey();
-    try {
-        this->Write(key, "followpointer", 1);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("\"followpointer\""), std::string::npos) << e.what();
+    // Another value failing the same way has the same cause, which names neither value.
+    std::vector<std::string> causes;
+    for (const char* name : {"followpointer", "noclick"}) {
+        try {
+            this->Write(key, name, 1);
+            ADD_FAILURE() << name << ": no exception";
+        } catch (const SettingsWriteError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + std::string(name) + "\""),
+                      std::string::npos)
+                << e.what();
+            causes.push_back(e.Cause());
+        }
     }
+    ASSERT_EQ(causes.size(), 2u);
+    EXPECT_EQ(causes[0], causes[1]);
+    EXPECT_EQ(causes[0].find("followpointer"), std::string::npos) << causes[0];
     EXPECT_EQ(this->Read(key, "followpointer"), this->kFailure);
+}
+
+// Two threads stand for two copies: the second waits until the first's steps are done.
+TYPED_TEST_P(SettingsStoreContract, StepsUnderTheLockRunOneAtATimeAndMayReadAndWrite) {
+    using namespace std::chrono_literals;
+    ISettingsStore& store = this->backend.Store();
+    const std::string copy = this->backend.CopyKey("VeltranePro");
+    std::atomic<bool> entered{false};
+    std::atomic<bool> done{false};
+    std::thread first([&] {
+        store.WithLock([&] {
+            entered = true;
+            this->Write(copy, "firstime", 1);
+            // Taken again inside, as a step that runs other steps would.
+            store.WithLock([&] { this->Write(copy, "width", 32); });
+            std::this_thread::sleep_for(200ms);
+            done = true;
+        });
+    });
+    while (!entered) std::this_thread::yield();
+    bool doneBefore = false;
+    store.WithLock([&] { doneBefore = done; });
+    first.join();
+    EXPECT_TRUE(doneBefore);
+    EXPECT_EQ(this->Read(copy, "firstime"), 1);
+    EXPECT_EQ(this->Read(copy, "width"), 32);
+
+    // What a step raises passes through, and the lock is given up: another thread gets it.
+    EXPECT_THROW(store.WithLock([] { throw std::runtime_error("a step failed"); }),
+                 std::runtime_error);
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    std::thread([&store, taken] { store.WithLock([&] { *taken = true; }); }).detach();
+    for (int i = 0; i < 500 && !*taken; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(*taken) << "the lock was kept after a step raised";
 }
 
 REGISTER_TYPED_TEST_SUITE_P(SettingsStoreContract,
@@ -163,6 +211,7 @@ REGISTER_TYPED_TEST_SUITE_P(SettingsStoreContract,
                             AValueThatIsNoNumberReadsAsTheFailureValueUntilWrittenOver,
                             ValueNamesIgnoreAsciiCaseAndKeepTheSpellingFirstWritten,
                             KeyPathsIgnoreAsciiCaseAndATrailingBackslash, KeysAreIndependent,
-                            AWriteThatCannotBeDoneRaisesNamingTheValueAndStoresNothing);
+                            AWriteThatCannotBeDoneRaisesNamingTheValueAndStoresNothing,
+                            StepsUnderTheLockRunOneAtATimeAndMayReadAndWrite);
 
 }  // namespace vp::test

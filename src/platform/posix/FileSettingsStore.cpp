@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -130,20 +129,83 @@ bool FileSettingsStore::Holds(const std::string& path, const std::string& encode
     return ReadRegularFile(path, text) == 0 && ReadValue(text, encodedName) == value;
 }
 
+std::optional<FileSettingsStore::LockFailure> FileSettingsStore::Lock() {
+    lockMutex_.lock();
+    if (lockDepth_ > 0) {
+        ++lockDepth_;
+        return std::nullopt;
+    }
+    std::optional<LockFailure> failure;
+    std::string failedFolder;
+    // Never through a link: one put here would make us create or lock a file elsewhere.
+    const std::string lockPath = folder_ + "/" + std::string(kLockFile);
+    if (const int err = MakeFolders(folder_, failedFolder)) {
+        failure = LockFailure{"creating the folder", failedFolder, err};
+    } else if (const int fd =
+                   ::open(lockPath.c_str(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
+               fd < 0) {
+        const int err = errno;
+        failure = LockFailure{"opening the lock file", lockPath, err};
+    } else {
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            failure = LockFailure{"locking", lockPath, err};
+            break;
+        }
+        if (!failure) {
+            lockFd_ = fd;
+            lockDepth_ = 1;
+        }
+    }
+    if (failure) lockMutex_.unlock();
+    return failure;
+}
+
+void FileSettingsStore::Unlock() {
+    // Closing the descriptor gives up the flock.
+    if (--lockDepth_ == 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    lockMutex_.unlock();
+}
+
+void FileSettingsStore::WithLock(const std::function<void()>& steps) {
+    if (folder_.empty() || Lock()) {
+        steps();
+        return;
+    }
+    struct Unlocker {
+        FileSettingsStore& store;
+        ~Unlocker() { store.Unlock(); }
+    } unlock{*this};
+    steps();
+}
+
 void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& valueName,
                                  std::int32_t value) {
     const std::string wanted = KeyPathFileName(keyPath);
     const std::string encodedName = EncodeValueName(valueName);
     std::string path = folder_ + "/" + wanted;
-    // err is taken before any message text is built: building it may change errno.
-    const auto fail = [&](std::string_view step, int err, const std::string& where = {}) {
-        std::string message = "cannot store the value \"" + valueName + "\" in \"" + path +
-                              "\": " + std::string(step);
-        if (!where.empty()) message += " \"" + where + "\"";
-        throw std::runtime_error(message + ": " + ErrorText(err));
+    std::string target;
+    // The message names the value and the file; the cause, what stood in the way, names no value,
+    // and no file unless the failure is the file's own.
+    const auto fail = [&](const std::string& cause) {
+        std::string message = "cannot store the value \"" + valueName + "\" in \"" + path + "\"";
+        if (!target.empty() && target != path) message += " (a link to \"" + target + "\")";
+        throw SettingsWriteError(message + ": " + cause, cause);
     };
-    if (folder_.empty()) fail("no home folder to keep settings in", ENOENT);
-    if (wanted.empty()) fail("the key path names no key", EINVAL, keyPath);
+    // err is taken before any text is built: building it may change errno.
+    const auto failed = [](std::string_view step, const std::string& where, int err) {
+        std::string cause(step);
+        if (!where.empty()) cause += " \"" + where + "\"";
+        return cause + ": " + ErrorText(err);
+    };
+    if (folder_.empty()) fail(failed("no home folder to keep settings in", {}, ENOENT));
+    if (wanted.empty()) fail(failed("the key path names no key", keyPath, EINVAL));
 
     // The value already stored is not written again, and nothing is created for it: starting
     // with valid settings works in a read-only folder or on a full disk, and leaves the file's
@@ -151,38 +213,42 @@ void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& 
     // that moment, and this write counts as done then; nothing written later is lost.
     if (Holds(FileFor(keyPath), encodedName, value)) return;
 
-    std::string failedFolder;
-    if (const int err = MakeFolders(folder_, failedFolder))
-        fail("creating the folder", err, failedFolder);
-
-    // Never through a link: one put here would make us create or lock a file elsewhere.
-    const std::string lockPath = folder_ + "/" + std::string(kLockFile);
-    const Fd lock(::open(lockPath.c_str(),
-                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600));
-    if (lock.get() < 0) fail("opening the lock file", errno, lockPath);
-    while (::flock(lock.get(), LOCK_EX) != 0)
-        if (errno != EINTR) fail("locking", errno, lockPath);
+    if (const auto failure = Lock()) fail(failed(failure->step, failure->where, failure->err));
+    struct Unlocker {
+        FileSettingsStore& store;
+        ~Unlocker() { store.Unlock(); }
+    } unlock{*this};
 
     // Under the lock: no other writer can create or replace a spelling of this file now.
     path = folder_ + "/" + ExistingFileName(wanted).value_or(wanted);
     // A settings file may be a link to where the user keeps it: that file is the one replaced,
     // beside itself, and the link stays.
-    std::string target;
-    if (const int err = FollowLinks(path, target)) fail("following the link", err);
+    if (const int err = FollowLinks(path, target)) {
+        target.clear();
+        fail(failed("following the link", path, err));
+    }
     std::string text;
     if (const int err = ReadRegularFile(target, text); err != 0 && err != ENOENT)
-        fail("reading the current file", err);
+        fail(failed("reading the current file", target, err));
     if (ReadValue(text, encodedName) == value) return;
 
     const bool inFolder = target == path;
+    const std::string targetFolder = target.substr(0, target.rfind('/'));
     const std::time_t staleBefore = std::time(nullptr) - kStaleAfterSeconds;
     RemoveStaleTemporaryFiles(folder_, kTempPrefix, staleBefore);
-    if (!inFolder)
-        RemoveStaleTemporaryFiles(target.substr(0, target.rfind('/')), kForeignTempPrefix,
-                                  staleBefore);
-    if (const auto failure = ReplaceFile(target, WithValue(text, encodedName, value),
-                                         inFolder ? kTempPrefix : kForeignTempPrefix))
-        fail(failure->step, failure->err, inFolder ? std::string() : target);
+    if (!inFolder) RemoveStaleTemporaryFiles(targetFolder, kForeignTempPrefix, staleBefore);
+    const auto failure = ReplaceFile(target, WithValue(text, encodedName, value),
+                                     inFolder ? kTempPrefix : kForeignTempPrefix);
+    if (!failure) return;
+    // The temporary file is made beside the file: a link whose target's folder is gone fails
+    // there, and the folder, not the file, is what is missing.
+    struct stat st {};
+    if (failure->err == ENOENT && ::stat(targetFolder.c_str(), &st) != 0 && errno == ENOENT)
+        fail("the folder \"" + targetFolder + "\" does not exist");
+    const std::string_view step = failure->step;
+    if (step.ends_with("the folder")) fail(failed(step, targetFolder, failure->err));
+    if (step.ends_with("the file")) fail(failed(step, target, failure->err));
+    fail(failed(std::string(step) + " in", targetFolder, failure->err));
 }
 
 }  // namespace vp

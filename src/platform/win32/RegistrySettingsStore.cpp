@@ -1,7 +1,6 @@
 #include "platform/win32/RegistrySettingsStore.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <utility>
 
 namespace vp {
@@ -71,9 +70,10 @@ std::int32_t RegistrySettingsStore::ReadInt(const std::string& keyPath,
 void RegistrySettingsStore::WriteInt(const std::string& keyPath, const std::string& valueName,
                                      std::int32_t value) {
     const auto fail = [&](LONG code) {
-        throw std::runtime_error("cannot store the value \"" + valueName +
-                                 "\" in \"HKEY_CURRENT_USER\\" + keyPath +
-                                 "\": " + SystemMessage(code));
+        const std::string cause = SystemMessage(code);
+        throw SettingsWriteError("cannot store the value \"" + valueName +
+                                     "\" in \"HKEY_CURRENT_USER\\" + keyPath + "\": " + cause,
+                                 cause);
     };
     OpenKey key;
     const LONG created =
@@ -85,6 +85,25 @@ void RegistrySettingsStore::WriteInt(const std::string& keyPath, const std::stri
     const LONG set =
         ::RegSetValueExA(key.Get(), valueName.c_str(), 0, REG_DWORD, data, sizeof data);
     if (set != ERROR_SUCCESS) fail(set);
+}
+
+void RegistrySettingsStore::WithLock(const std::function<void()>& steps) {
+    const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, kLockName);
+    if (mutex == nullptr) {
+        steps();
+        return;
+    }
+    // A holder that ended without giving it up leaves it abandoned, and ours.
+    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    struct Release {
+        HANDLE mutex;
+        bool held;
+        ~Release() {
+            if (held) ::ReleaseMutex(mutex);
+            ::CloseHandle(mutex);
+        }
+    } release{mutex, waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED};
+    steps();
 }
 
 }  // namespace vp

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/SettingsStore.h"
@@ -31,10 +32,16 @@ public:
     // other outcome gives kFailure.
     std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
     // RegCreateKeyExA with KEY_ALL_ACCESS in the process's own view, creating missing keys, then a
-    // four-byte REG_DWORD. Raises std::runtime_error when the key cannot be opened or created or
-    // the value cannot be set.
+    // four-byte REG_DWORD. Raises SettingsWriteError when the key cannot be opened or created or
+    // the value cannot be set; its cause is the system's reason, the same for every key.
     void WriteInt(const std::string& keyPath, const std::string& valueName,
                   std::int32_t value) override;
+    // A named mutex of the session (kLockName). It belongs to a thread and may be taken again by
+    // the thread that holds it.
+    void WithLock(const std::function<void()>& steps) override;
+
+    // The product's key with "/" for "\", which a kernel object's name may not hold.
+    static constexpr const char* kLockName = "Local\\software/VeltranePro 1.0/";
 
 private:
     std::string wow64Folder_;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -5,9 +6,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "TempConfigHome.h"
+#include "core/StoredSettings.h"
 #include "platform/posix/FileSettingsStore.h"
 
 namespace vp::testing {
@@ -96,6 +99,57 @@ TEST_F(ConcurrentStoreTest, AReaderNeverSeesAHalfWrittenFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fault, "") << "after " << reads << " reads";
     EXPECT_EQ(store.ReadInt(key, "counter"), kWrites);
+}
+
+// Two copies started together each run the once-per-user step: look for its mark, and without it
+// do the step (noted in a tally, slowly) and set the mark.
+TEST_F(ConcurrentStoreTest, StepsUnderTheLockRunInOneProcessAtATime) {
+    const std::string product(kProductKey);
+    const std::string tally = home_ + "/tally";
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = Spawn(start[0], [&] {
+            FileSettingsStore store;
+            store.WithLock([&] {
+                if (store.ReadInt(product, "presetswritten") == 1) return;
+                const int fd = ::open(tally.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+                if (fd < 0 || ::write(fd, "x", 1) != 1) ::_exit(2);
+                ::close(fd);
+                ::usleep(200 * 1000);
+                store.WriteInt(product, "presetswritten", 1);
+            });
+        });
+        ASSERT_GT(child, 0);
+    }
+    EXPECT_EQ(::write(start[1], "go", 2), 2);
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) EXPECT_EQ(ExitStatus(child), 0);
+    EXPECT_EQ(ReadText(tally), "x");
+}
+
+// Another process waits while the steps run and gets the lock once they have raised.
+TEST_F(ConcurrentStoreTest, TheLockIsHeldForTheStepsAndGivenUpWhenTheyRaise) {
+    const auto tryLock = [] {
+        return Spawn(-1, [] {
+            ::alarm(1);  // still waiting then: the lock is held
+            FileSettingsStore own;
+            own.WithLock([] {});
+        });
+    };
+    FileSettingsStore store;
+    EXPECT_THROW(store.WithLock([&] {
+        const pid_t waiting = tryLock();
+        ASSERT_GT(waiting, 0);
+        EXPECT_NE(ExitStatus(waiting), 0) << "another process got the lock while it was held";
+        throw std::runtime_error("a step failed");
+    }),
+                 std::runtime_error);
+    const pid_t after = tryLock();
+    ASSERT_GT(after, 0);
+    EXPECT_EQ(ExitStatus(after), 0);
 }
 
 }  // namespace

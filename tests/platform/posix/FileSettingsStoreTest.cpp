@@ -172,10 +172,11 @@ TEST_P(FailingWriteTest, RaisesNamingValueFileAndReason) {
     try {
         store.WriteInt(Key(name), "width", 32);
         FAIL() << c.what << ": no exception";
-    } catch (const std::runtime_error& e) {
+    } catch (const SettingsWriteError& e) {
         EXPECT_THAT(e.what(), HasSubstr("\"width\"")) << c.what;
         EXPECT_THAT(e.what(), HasSubstr(home_ + c.file)) << c.what;
         EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.what;
+        EXPECT_THAT(e.Cause(), HasSubstr(c.reason)) << c.what;
     }
     EXPECT_EQ(store.ReadInt(Key(name), "width"), kFailure) << c.what;
     // A failed write leaves no temporary file behind.
@@ -207,7 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                          std::filesystem::create_symlink("K.ini", home + "/VeltranePro 1.0/K.ini");
                          return std::string("K");
                      },
-                     "/VeltranePro 1.0/K.ini", "Too many levels of symbolic links"}));
+                     "/VeltranePro 1.0/K.ini", "Too many levels of symbolic links"},
+        // The temporary file is made beside the link's target: what is missing is its folder.
+        FailingWrite{"link into a folder that is not there",
+                     [](const std::string& home) {
+                         std::filesystem::create_directories(home + "/VeltranePro 1.0");
+                         std::filesystem::create_symlink(home + "/gone/deeper/k.ini",
+                                                         home + "/VeltranePro 1.0/K.ini");
+                         return std::string("K");
+                     },
+                     "/VeltranePro 1.0/K.ini", "/gone/deeper\" does not exist"}));
 
 TEST_F(StoreTest, KeyNamesStayInsideTheFolder) {
     struct Case {
