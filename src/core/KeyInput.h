@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ScreenRect.h"
+
 namespace vp {
 
 // Keys and buttons heard going down or up, by code (0..255).
@@ -36,6 +38,15 @@ public:
 
     // The pointer's position on the screen; false if it cannot be read.
     virtual bool CursorPos(int& x, int& y) = 0;
+
+    // The whole rectangle of the monitor that shows the point (x, y), or of the nearest one where
+    // none does; false where the platform cannot tell.
+    virtual bool MonitorAt(int x, int y, ScreenRect& monitor) {
+        (void)x;
+        (void)y;
+        (void)monitor;
+        return false;
+    }
 
     virtual void EndMoment() {}
 

@@ -5,6 +5,7 @@
 #include "AboutWindow.h"
 #include "Application.h"
 #include "ExeBaseName.h"
+#include "FollowPlacement.h"
 #include "MousePicture.h"
 #include "SettingsWindow.h"
 #include "StateImages.h"
@@ -102,7 +103,14 @@ void OverlayWindow::OnCreate() {
     for (int n = kStateImageCount; n >= 1; --n) load(StateImage(n), std::string(StateImageFile(n)));
     load(DefaultImage(), kDefaultPictureFile);
 
-    ValidateStoredSize(!pictureError);
+    // A size that cannot be stored is reported once creation is done too: OK goes on at the
+    // checked size, not with the window left at no size at all.
+    std::exception_ptr storeError;
+    try {
+        ValidateStoredSize(!pictureError);
+    } catch (...) {
+        storeError = std::current_exception();
+    }
 
     for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Stretch = true;
     for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Width = pictureWidth;
@@ -113,30 +121,35 @@ void OverlayWindow::OnCreate() {
         StateImage(n).Top = 0;
     }
     if (pictureError) std::rethrow_exception(pictureError);
+    if (storeError) std::rethrow_exception(storeError);
 }
 
 // The stored size is taken when it is in range; otherwise the default picture's size is used,
-// stored (unless `mayStore` is false) and given to the idle image and the window at once.
+// given to the idle image and the window at once and stored (unless `mayStore` is false). Both
+// sizes are in use before anything is stored, so a write that fails leaves none unset.
 void OverlayWindow::ValidateStoredSize(bool mayStore) {
     const StoredKey key(app_.Svc().store, settingsKey());
     const std::int32_t width = key.Read(stored::kPictureWidth);
-    if (stored::kPictureWidth.atStartup->Contains(width)) {
+    const bool widthTaken = stored::kPictureWidth.atStartup->Contains(width);
+    if (widthTaken) {
         pictureWidth = width;
     } else {
         pictureWidth = DefaultImage().Width;
-        if (mayStore) key.Write(stored::kPictureWidth, pictureWidth);
         IdleImage().Width = pictureWidth;
         Width = pictureWidth;
     }
     const std::int32_t height = key.Read(stored::kPictureHeight);
-    if (stored::kPictureHeight.atStartup->Contains(height)) {
+    const bool heightTaken = stored::kPictureHeight.atStartup->Contains(height);
+    if (heightTaken) {
         pictureHeight = height;
     } else {
         pictureHeight = DefaultImage().Height;
-        if (mayStore) key.Write(stored::kPictureHeight, pictureHeight);
         IdleImage().Height = pictureHeight;
         Height = pictureHeight;
     }
+    if (!mayStore) return;
+    if (!widthTaken) key.Write(stored::kPictureWidth, pictureWidth);
+    if (!heightTaken) key.Write(stored::kPictureHeight, pictureHeight);
 }
 
 bool OverlayWindow::IsHeld(std::string_view keyName) {
@@ -231,9 +244,15 @@ void OverlayWindow::OnFollowTick() {
     if (!followActive) return;
     int x = 0;
     int y = 0;
-    if (!app_.Svc().input.CursorPos(x, y)) return;
-    Left = x + kFollowOffset;
-    Top = y;
+    IKeyInput& input = app_.Svc().input;
+    if (!input.CursorPos(x, y)) return;
+    // Kept wholly on the pointer's monitor, so that clicks at its right and bottom edges show.
+    ScreenRect monitor;
+    const bool known = input.MonitorAt(x, y, monitor);
+    const FollowPlace place =
+        PlaceBesidePointer(x, y, Width, Height, kFollowOffset, known ? &monitor : nullptr);
+    Left = place.left;
+    Top = place.top;
     Style = FormStyle::fsSystemStayOnTop;
 }
 

@@ -9,7 +9,7 @@ enum WakeReason : unsigned {
     kWakeNone = 0,
     // Any key or mouse button went down or up, or the keyboard layout changed.
     kWakeKeys = 1u << 0,
-    // The pointer moved.
+    // The pointer moved, or the monitors it moves over changed.
     kWakePointer = 1u << 1,
     // A settings file was written, replaced or removed.
     kWakeStore = 1u << 2,

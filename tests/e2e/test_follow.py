@@ -1,6 +1,7 @@
 """End to end: with following on, the overlay's top-left corner sits 5 pixels right of the pointer
-and level with it, at the stored picture size plus the caption strip; with following off, or
-switched off while the program runs, the overlay stays where it is."""
+and level with it, at the stored picture size plus the caption strip, except where it would reach
+past the edge of the pointer's monitor: then it goes left of or above the pointer; with following
+off, or switched off while the program runs, the overlay stays where it is."""
 
 import os
 import time
@@ -41,6 +42,14 @@ class FollowCase(SessionTestCase):
                    what=lambda: f"the overlay at {want} with the pointer at {x},{y}; "
                                 f"it is at {seen['at']}")
 
+    def expect_at(self, window, x, y, place):
+        """With the pointer moved to x, y, the overlay's top-left corner at `place`."""
+        self.x.move_pointer(x, y)
+        want = place + (SETTINGS["width"], SETTINGS["height"] + CAPTION_STRIP)
+        wait_until(lambda: self.x.geometry(window) == want, timeout=FOLLOW_WAIT,
+                   what=lambda: f"the overlay at {want} with the pointer at {x},{y}; "
+                                f"it is at {self.x.geometry(window)}")
+
     def expect_still(self, window, points):
         before = self.x.geometry(window)
         for x, y in points:
@@ -54,16 +63,23 @@ class FollowTest(FollowCase):
 
     def test_overlay_sits_right_of_pointer_at_stored_size(self):
         window = self.start_overlay()
-        for x, y in [(200, 150), (640, 512), (5, 900), (0, 0), (1200, 980), (30, 30)]:
+        for x, y in [(200, 150), (640, 512), (5, 900), (0, 0), (1200, 940), (30, 30)]:
             with self.subTest(pointer=(x, y)):
                 self.expect_beside_pointer(window, x, y)
 
-    def test_overlay_sits_right_of_pointer_near_right_and_bottom_edges(self):
-        # The window may reach past the screen's edge: it is placed by the pointer, not kept inside.
+    def test_overlay_stays_on_screen_at_its_right_and_bottom_edges(self):
+        # 40 x 78 with the caption strip, on 1280 x 1024: past the right edge it goes left of the
+        # pointer with the same gap, past the bottom above the pointer.
         window = self.start_overlay()
-        for x, y in [(1270, 1015), (1276, 600), (700, 1020), (1279, 1023)]:
+        for (x, y), want in [((1235, 946), (1240, 946)),   # just fits
+                             ((1236, 600), (1191, 600)),   # right edge
+                             ((1279, 300), (1234, 300)),
+                             ((700, 947), (705, 869)),     # bottom edge
+                             ((700, 1023), (705, 945)),
+                             ((1279, 1023), (1234, 945)),  # bottom-right corner
+                             ((1270, 1015), (1225, 937))]:
             with self.subTest(pointer=(x, y)):
-                self.expect_beside_pointer(window, x, y)
+                self.expect_at(window, x, y, want)
 
     def test_following_off_at_start_leaves_overlay_in_place(self):
         window = self.start_overlay(followpointer=0)
@@ -130,6 +146,45 @@ class FollowTest(FollowCase):
                         f.write(content)
                 time.sleep(REFRESH_SETTLE)
                 self.assertEqual(self.x.geometry(window), before)
+
+
+# Xvfb's one output is "screen". A monitor set on it takes its place, as one whose mode changed;
+# Xvfb cannot change its size, and setting a monitor sends no notice, so the output goes off and
+# on again, which sends RandR's notices as a real mode change does.
+MODE_CHANGE = [["xrandr", "--output", "screen", "--off", "--fb", "1280x1024"],
+               ["xrandr", "--output", "screen", "--mode", "1280x1024"]]
+
+
+class MonitorsTest(FollowCase):
+
+    def set_monitor(self, name, geometry, output):
+        self.x.run(["xrandr", "--setmonitor", name, geometry, output])
+        self.addCleanup(self.change_mode)
+        self.addCleanup(self.x.run, ["xrandr", "--delmonitor", name])
+
+    def change_mode(self):
+        for command in MODE_CHANGE:
+            self.x.run(command)
+
+    def test_each_monitors_edges_keep_the_overlay_on_that_monitor(self):
+        self.set_monitor("left", "640/160x1024/260+0+0", "screen")
+        self.set_monitor("right", "640/160x1024/260+640+0", "none")
+        window = self.start_overlay()
+        for (x, y), want in [((630, 300), (585, 300)),    # the left one's right edge
+                             ((650, 300), (655, 300)),    # on the right one
+                             ((1279, 300), (1234, 300))]:
+            with self.subTest(pointer=(x, y)):
+                self.expect_at(window, x, y, want)
+
+    def test_a_monitor_that_shrinks_while_it_rests_brings_the_overlay_back(self):
+        window = self.start_overlay()
+        self.expect_at(window, 790, 590, (795, 590))
+        time.sleep(REFRESH_SETTLE)  # the ticks rest
+        self.set_monitor("shrunk", "800/200x600/150+0+0", "screen")
+        self.change_mode()
+        wait_until(lambda: self.x.geometry(window)[:2] == (745, 512), timeout=FOLLOW_WAIT,
+                   what=lambda: f"the overlay left of and above the pointer on 800 x 600, "
+                                f"it is at {self.x.geometry(window)[:2]}")
 
 
 if __name__ == "__main__":

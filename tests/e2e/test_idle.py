@@ -4,8 +4,12 @@ settings file written by another copy or in place by an editor. With its wake so
 (VP_NO_WAKE=1) it polls as it always did."""
 
 import os
+import shutil
+import tempfile
 import time
 import unittest
+
+import xlib
 
 from test_click_display import OverlayCase
 from xharness import CAPTION_STRIP, settings_path, wait_until, write_settings
@@ -120,6 +124,69 @@ class RestingTest(IdleCase):
                        {"width": 40, "height": 60}, keep_others=True)
         wait_until(lambda: self.x.geometry(window)[2:] == (40, 60 + CAPTION_STRIP),
                    timeout=REACH, what="the overlay at the new size")
+
+
+class RestingNewsTest(IdleCase):
+
+    def test_follows_an_xinput2_warp_after_a_rest(self):
+        window = self.start_resting()
+        for x, y in [(320, 240), (900, 100)]:
+            with self.subTest(to=(x, y)):
+                xlib.xi_warp_pointer(self.x.display, x, y)
+                self.assertEqual(self.pointer(), (x, y), "the warp moved the pointer")
+                self.expect_beside_pointer(window)
+                time.sleep(SETTLE)
+
+    def test_a_linked_settings_file_edited_where_it_is_kept_is_seen(self):
+        window = self.start_resting(noclick=200)
+        path = settings_path(self.program.config_home, self.program.exe_base)
+        kept = tempfile.mkdtemp(prefix="dotfiles-", dir=self.x.tmp)
+        self.addCleanup(shutil.rmtree, kept, ignore_errors=True)
+        target = os.path.join(kept, "veltrane.conf")
+        shutil.move(path, target)
+        os.symlink(target, path)
+        time.sleep(SETTLE)
+
+        def edit(old, new, in_place=False):
+            with open(target) as f:
+                text = f.read().replace(old, new)
+            if in_place:
+                with open(target, "w") as f:
+                    f.write(text)
+            else:  # an editor's save: a new file renamed over the old one
+                with open(target + ".new", "w") as f:
+                    f.write(text)
+                os.replace(target + ".new", target)
+
+        edit("noclick=200", "noclick=120")
+        self.expect_opacity(window, 120, "after an editor saved the link's target")
+        time.sleep(SETTLE)
+        edit("noclick=120", "noclick=70", in_place=True)
+        self.expect_opacity(window, 70, "after the target was written in place")
+        time.sleep(SETTLE)
+
+        # Following turned off there: the overlay stays put from then on.
+        edit("followpointer=1", "followpointer=0")
+        time.sleep(SETTLE)
+        before = self.x.geometry(window)[:2]
+        self.x.move_pointer(600, 500)
+        time.sleep(SETTLE)
+        self.assertEqual(self.x.geometry(window)[:2], before, "it still follows the pointer")
+
+        # The link re-pointed to another file, in yet another folder.
+        elsewhere = tempfile.mkdtemp(prefix="elsewhere-", dir=self.x.tmp)
+        self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
+        moved = os.path.join(elsewhere, "v.ini")
+        shutil.copy(target, moved)
+        os.symlink(moved, path + ".new")
+        os.replace(path + ".new", path)
+        time.sleep(SETTLE)
+        with open(moved) as f:
+            text = f.read()
+        with open(moved + ".new", "w") as f:
+            f.write(text.replace("followpointer=0", "followpointer=1"))
+        os.replace(moved + ".new", moved)
+        self.expect_beside_pointer(window)
 
 
 class PollingTest(IdleCase):

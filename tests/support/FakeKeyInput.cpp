@@ -39,4 +39,13 @@ bool FakeKeyInput::CursorPos(int& x, int& y) {
     return true;
 }
 
+bool FakeKeyInput::MonitorAt(int x, int y, ScreenRect& monitor) {
+    for (const ScreenRect& m : monitors)
+        if (m.Contains(x, y)) {
+            monitor = m;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace vp::test

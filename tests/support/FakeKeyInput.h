@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "core/KeyInput.h"
 
@@ -19,6 +20,8 @@ public:
     int cursorY = 0;
     bool cursorReadable = true;
     bool stateReadable = true;
+    // What MonitorAt finds: the first that shows the point; none tells nothing.
+    std::vector<ScreenRect> monitors;
     int asyncQueries = 0;
     int moments = 0;
 
@@ -46,6 +49,7 @@ public:
     bool KeyboardState(std::array<std::uint8_t, 256>& state) override;
     std::string SystemKeyName(int code) override;
     bool CursorPos(int& x, int& y) override;
+    bool MonitorAt(int x, int y, ScreenRect& monitor) override;
     void EndMoment() override { ++moments; }
 };
 

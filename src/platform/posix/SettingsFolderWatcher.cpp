@@ -1,5 +1,6 @@
 #include "SettingsFolderWatcher.h"
 
+#include <dirent.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@ constexpr std::uint32_t kSelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr std::uint32_t kGone = kSelfEvents | IN_IGNORED | IN_UNMOUNT;
 // Guards against a path that keeps changing under us while the watches are placed.
 constexpr int kArmAttempts = 16;
+// As many links in a row as the kernel follows before it gives up (ELOOP).
+constexpr int kMaxLinkHops = 40;
 
 bool IsDirectory(const std::string& path) {
     struct stat st {};
@@ -38,6 +41,18 @@ bool Exists(const std::string& path) {
 std::pair<std::string, std::string> Split(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The link's text, resolved against the link's folder; empty when `path` is no link (any more).
+std::string LinkTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+    std::string link(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return {};
+    link.resize(static_cast<std::size_t>(n));
+    while (link.size() > 1 && link.back() == '/') link.pop_back();
+    return link.front() == '/' ? link : Split(path).first + "/" + link;
 }
 
 bool IsSettingsFileName(std::string_view name) {
@@ -71,14 +86,65 @@ unsigned SettingsFolderWatcher::Covers() const {
 }
 
 void SettingsFolderWatcher::Disarm() {
+    for (const auto& [wd, names] : linkWatches_)
+        if (wd != folderWd_ && wd != awaitWd_) ::inotify_rm_watch(fd_, wd);
+    linkWatches_.clear();
     if (folderWd_ >= 0) ::inotify_rm_watch(fd_, folderWd_);
-    if (awaitWd_ >= 0) ::inotify_rm_watch(fd_, awaitWd_);
+    if (awaitWd_ >= 0 && awaitWd_ != folderWd_) ::inotify_rm_watch(fd_, awaitWd_);
     folderWd_ = awaitWd_ = -1;
     awaitedName_.clear();
     awaitsFolder_ = false;
 }
 
 void SettingsFolderWatcher::Arm() {
+    ArmFolder();
+    WatchLinks();
+}
+
+void SettingsFolderWatcher::WatchLinks() {
+    for (const auto& [wd, names] : linkWatches_)
+        if (wd != folderWd_ && wd != awaitWd_) ::inotify_rm_watch(fd_, wd);
+    linkWatches_.clear();
+    if (folderWd_ < 0) return;
+    DIR* dir = ::opendir(folder_.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir))
+        if (IsSettingsFileName(entry->d_name)) WatchLinkChain(folder_ + "/" + entry->d_name);
+    ::closedir(dir);
+}
+
+void SettingsFolderWatcher::WatchLinkChain(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::string target = LinkTarget(path);
+        if (target.empty()) return;
+        const auto [dir, name] = Split(target);
+        WatchEntry(dir, name);
+        path = std::move(target);
+    }
+}
+
+void SettingsFolderWatcher::WatchEntry(const std::string& targetDir, const std::string& name) {
+    for (int attempt = 0; attempt < kArmAttempts; ++attempt) {
+        std::string dir = targetDir;
+        std::string awaited = name;
+        while (!IsDirectory(dir)) {
+            if (dir == "/" || dir.find('/') == std::string::npos) return;
+            std::tie(dir, awaited) = Split(dir);
+        }
+        // Added to whatever watch the directory has already (the folder's, another link's).
+        const int wd = ::inotify_add_watch(fd_, dir.c_str(),
+                                           kFileEvents | kSelfEvents | IN_ONLYDIR | IN_MASK_ADD);
+        if (wd >= 0) {
+            linkWatches_[wd].insert(awaited);
+            // A missing part made between the look and the watch: no event will tell.
+            if (awaited == name || !Exists(dir + "/" + awaited)) return;
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            return;
+        }
+    }
+}
+
+void SettingsFolderWatcher::ArmFolder() {
     for (int attempt = 0; attempt < kArmAttempts; ++attempt) {
         Disarm();
         // The deepest directory on the path that exists, and the part below it that does not.
@@ -118,6 +184,7 @@ unsigned SettingsFolderWatcher::Drain() {
     if (fd_ < 0) return kWakeNone;
     bool changed = false;
     bool rearm = false;
+    bool relink = false;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -136,16 +203,31 @@ unsigned SettingsFolderWatcher::Drain() {
             const std::string_view name = e->len ? std::string_view(e->name) : std::string_view();
             if (e->mask & IN_Q_OVERFLOW) {
                 changed = rearm = true;
-            } else if (e->wd == folderWd_) {
+                continue;
+            }
+            // One directory can be the folder, the awaited parent and a link's target at once.
+            if (e->wd == folderWd_) {
                 if (e->mask & kGone) rearm = true;
                 // A nameless event is about the folder itself (its permissions, say).
                 if (name.empty() || IsSettingsFileName(name)) changed = true;
-            } else if (e->wd == awaitWd_) {
+                // A settings file came or went: it may be a link, or have been one.
+                if ((e->mask & kEntryEvents) && IsSettingsFileName(name)) relink = true;
+            }
+            if (e->wd == awaitWd_) {
                 if (e->mask & kGone) rearm = true;
                 if (name == awaitedName_) {
                     rearm = true;
                     // The folder itself came, went or was replaced; a part above it is no news.
                     if (awaitsFolder_) changed = true;
+                }
+            }
+            if (const auto link = linkWatches_.find(e->wd); link != linkWatches_.end()) {
+                // Gone with its folder: wait for the target from further up.
+                if (e->mask & kGone) changed = relink = true;
+                if (!name.empty() && link->second.count(std::string(name))) {
+                    changed = true;
+                    // Came, went or replaced: it may be a link of its own now.
+                    if (e->mask & kEntryEvents) relink = true;
                 }
             }
         }
@@ -155,6 +237,8 @@ unsigned SettingsFolderWatcher::Drain() {
         Arm();
         // Made with its files before the watch was in place, or gone with them.
         if ((folderWd_ >= 0) != hadFolder) changed = true;
+    } else if (relink) {
+        WatchLinks();
     }
     return changed ? kWakeStore : kWakeNone;
 }

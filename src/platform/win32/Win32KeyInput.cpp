@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/RawInputChanges.h"
+#include "platform/win32/Win32Monitors.h"
 
 namespace vp {
 
@@ -83,6 +84,10 @@ bool Win32KeyInput::CursorPos(int& x, int& y) {
     x = static_cast<int>(p.x);
     y = static_cast<int>(p.y);
     return true;
+}
+
+bool Win32KeyInput::MonitorAt(int x, int y, ScreenRect& monitor) {
+    return Win32MonitorAt(x, y, monitor);
 }
 
 }  // namespace vp

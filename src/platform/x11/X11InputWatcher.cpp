@@ -47,7 +47,10 @@ bool StartRawEvents(xcb_connection_t* c, std::uint32_t root, std::uint32_t bits,
 }  // namespace
 
 X11InputWatcher::X11InputWatcher(X11KeyInput& input, const char* displayName, Mode mode)
-    : input_(input), tableBuilds_(input.TableBuilds()), modifierChanges_(input.ModifierChanges()) {
+    : input_(input),
+      tableBuilds_(input.TableBuilds()),
+      modifierChanges_(input.ModifierChanges()),
+      screenChanges_(input.ScreenChanges()) {
     if (!input_.Connected()) return;
     if (mode == Mode::kPressesOnly) {
         if (StartRawEvents(input_.Connection(), input_.Root(), kButtons, opcode_))
@@ -131,6 +134,11 @@ unsigned X11InputWatcher::TakeNews() {
     if (const std::uint64_t changes = input_.ModifierChanges(); changes != modifierChanges_) {
         modifierChanges_ = changes;
         pending_ |= kWakeKeys | kWakePress;
+    }
+    // The monitor the pointer is on may now be smaller, or elsewhere: the overlay is placed anew.
+    if (const std::uint64_t changes = input_.ScreenChanges(); changes != screenChanges_) {
+        screenChanges_ = changes;
+        pending_ |= kWakePointer;
     }
     const unsigned news = pending_;
     pending_ = kWakeNone;

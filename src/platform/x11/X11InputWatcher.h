@@ -42,7 +42,8 @@ public:
     // kWakePointer while warps are recorded too; else nothing.
     unsigned Covers() const override;
     // kWakeKeys for key and button presses and releases and for layout changes, with kWakePress
-    // for buttons and modifiers; kWakePointer for pointer motion and warps.
+    // for buttons and modifiers; kWakePointer for pointer motion and warps, and for changes of the
+    // screen's size or monitors, which may call for the overlay to go elsewhere.
     unsigned Drain() override;
     // What the key input read off the connection while it asked for the state.
     unsigned TakeQueued() override;
@@ -66,6 +67,7 @@ private:
     unsigned pending_ = kWakeNone;
     std::uint64_t tableBuilds_ = 0;
     std::uint64_t modifierChanges_ = 0;
+    std::uint64_t screenChanges_ = 0;
 };
 
 }  // namespace vp

@@ -3,6 +3,7 @@
 #include <xcb/record.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 #include "platform/x11/XcbReply.h"
@@ -34,10 +35,19 @@ X11WarpRecorder::X11WarpRecorder(const char* displayName)
 
     const xcb_record_context_t context = xcb_generate_id(c);
     const xcb_record_client_spec_t everyone = XCB_RECORD_CS_ALL_CLIENTS;
-    xcb_record_range_t range{};
-    range.core_requests.first = range.core_requests.last = XCB_WARP_POINTER;
+    xcb_record_range_t ranges[2]{};
+    ranges[0].core_requests.first = ranges[0].core_requests.last = XCB_WARP_POINTER;
+    std::uint32_t rangeCount = 1;
+    // XIWarpPointer, which GTK 3 warps with, is the XInput extension's own request.
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
+    if (xi && xi->present) {
+        xcb_record_range_t& xiRange = ranges[rangeCount++];
+        xiRange.ext_requests.major.first = xiRange.ext_requests.major.last = xi->major_opcode;
+        xiRange.ext_requests.minor.first = xiRange.ext_requests.minor.last =
+            XCB_INPUT_XI_WARP_POINTER;
+    }
     XcbReply<xcb_generic_error_t> error(xcb_request_check(
-        c, xcb_record_create_context_checked(c, context, 0, 1, 1, &everyone, &range)));
+        c, xcb_record_create_context_checked(c, context, 0, 1, rangeCount, &everyone, ranges)));
     if (error) return;
     // From here on the server sends a reply per recorded request, all for this one request,
     // and takes no further requests on this connection.

@@ -6,7 +6,8 @@ struct xcb_connection_t;
 
 namespace vp {
 
-// Tells when a program warps the pointer (XWarpPointer, which xdotool's absolute moves use too).
+// Tells when a program warps the pointer (XWarpPointer, which xdotool's absolute moves use too, or
+// XInput 2's XIWarpPointer, which GTK 3 uses).
 // A warp moves the pointer without device input and sends no raw event, so the RECORD extension
 // copies every WarpPointer request of any client to a connection of our own instead.
 class X11WarpRecorder {

@@ -103,6 +103,81 @@ TEST_F(SettingsFolderWatcherTest, AFolderRemovedOrReplacedIsNewsAndWatchedAgain)
     EXPECT_EQ(NewsAfter(watcher, [&] { Store(Folder(), "width", 43); }), kWakeStore);
 }
 
+// An editor's save: a new file beside the old one, renamed over it.
+void ReplaceText(const std::string& path, const std::string& text) {
+    std::ofstream(path + ".new", std::ios::binary) << text;
+    fs::rename(path + ".new", path);
+}
+
+// A link re-pointed as `ln -sfn` does it: a new link renamed over the old one.
+void Repoint(const std::string& link, const std::string& target) {
+    fs::create_symlink(target, link + ".new");
+    fs::rename(link + ".new", link);
+}
+
+TEST_F(SettingsFolderWatcherTest, ALinkedSettingsFileIsWatchedWhereItLives) {
+    const std::string kept = home_ + "/dotfiles";
+    const std::string link = Folder() + "/VeltranePro.ini";
+    WriteText(kept + "/veltrane.conf", "width=40\n");
+    fs::create_directories(Folder());
+    fs::create_symlink("../dotfiles/veltrane.conf", link);
+    SettingsFolderWatcher watcher(Folder());
+    ASSERT_TRUE(watcher.Available());
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        unsigned news;
+    };
+    const std::string other = home_ + "/elsewhere";
+    const Case cases[] = {
+        {"the store's write through the link", [&] { Store(Folder(), "width", 64); }, kWakeStore},
+        {"an editor writing the target in place",
+         [&] { std::ofstream(kept + "/veltrane.conf") << "width=50\n"; }, kWakeStore},
+        {"an editor replacing the target",
+         [&] { ReplaceText(kept + "/veltrane.conf", "width=51\n"); }, kWakeStore},
+        {"another file beside the target", [&] { WriteText(kept + "/notes.ini", "x\n"); },
+         kWakeNone},
+        {"the target removed", [&] { fs::remove(kept + "/veltrane.conf"); }, kWakeStore},
+        {"the target back", [&] { WriteText(kept + "/veltrane.conf", "width=52\n"); }, kWakeStore},
+        {"the link re-pointed", [&] { Repoint(link, other + "/v.ini"); }, kWakeStore},
+        {"its new target made, folder and all", [&] { WriteText(other + "/v.ini", "width=53\n"); },
+         kWakeStore},
+        {"its new target replaced", [&] { ReplaceText(other + "/v.ini", "width=54\n"); },
+         kWakeStore},
+        {"the old target", [&] { ReplaceText(kept + "/veltrane.conf", "width=55\n"); }, kWakeNone},
+        {"the target's folder removed", [&] { fs::remove_all(other); }, kWakeStore},
+        {"the target's folder back", [&] { WriteText(other + "/v.ini", "width=56\n"); },
+         kWakeStore},
+        {"written again", [&] { std::ofstream(other + "/v.ini") << "width=57\n"; }, kWakeStore},
+        {"the link replaced by a plain file", [&] { ReplaceText(link, "width=58\n"); }, kWakeStore},
+        {"its former target", [&] { ReplaceText(other + "/v.ini", "width=59\n"); }, kWakeNone},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NewsAfter(watcher, c.action), c.news) << c.what;
+}
+
+TEST_F(SettingsFolderWatcherTest, EveryLinkOfAChainIsFollowed) {
+    const std::string link = Folder() + "/VeltranePro.ini";
+    const std::string middle = home_ + "/a/middle.ini";
+    const std::string last = home_ + "/b/c/last.ini";
+    fs::create_directories(Folder());
+    fs::create_directories(home_ + "/a");
+    fs::create_symlink(middle, link);
+    fs::create_symlink("../b/c/last.ini", middle);
+    // The end of the chain is not there yet, nor its folder.
+    SettingsFolderWatcher watcher(Folder());
+    ASSERT_TRUE(watcher.Available());
+
+    EXPECT_EQ(NewsAfter(watcher, [&] { WriteText(last, "width=40\n"); }), kWakeStore);
+    EXPECT_EQ(NewsAfter(watcher, [&] { ReplaceText(last, "width=41\n"); }), kWakeStore);
+    EXPECT_EQ(NewsAfter(watcher, [&] { Store(Folder(), "width", 64); }), kWakeStore);
+    EXPECT_EQ(ReadText(last), "width=64\n") << "the store writes at the chain's end";
+    EXPECT_EQ(NewsAfter(watcher, [&] { Repoint(middle, home_ + "/a/plain.ini"); }), kWakeStore);
+    EXPECT_EQ(NewsAfter(watcher, [&] { WriteText(home_ + "/a/plain.ini", "width=42\n"); }),
+              kWakeStore);
+    EXPECT_EQ(NewsAfter(watcher, [&] { ReplaceText(last, "width=43\n"); }), kWakeNone);
+}
+
 TEST_F(SettingsFolderWatcherTest, NoAbsoluteFolderNoWatch) {
     for (const char* folder : {"", "relative/VeltranePro 1.0"}) {
         SettingsFolderWatcher watcher(folder);

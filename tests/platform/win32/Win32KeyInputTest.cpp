@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PumpMessages.h"
@@ -165,6 +166,25 @@ TEST_F(Win32KeyServices, TapsAreHeardWithTheGenericAndTheSidesCodes) {
         EXPECT_EQ(Codes(got.released), Codes(want)) << "released, tap of " << name;
         // Handed over: nothing more until the next input.
         EXPECT_FALSE(input.TakeInputChanges().Any()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// Wine's null display driver has one monitor, the primary, as large as the screen.
+TEST(Win32Monitors, ThePointsMonitorOrTheNearestIsTheWholeScreen) {
+    Win32KeyInput input;
+    const ScreenRect screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ASSERT_GT(screen.width, 0);
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{screen.width - 1, screen.height - 1},
+                               std::pair{screen.width + 500, -300}}) {
+        ScreenRect monitor;
+        ASSERT_TRUE(input.MonitorAt(x, y, monitor)) << x << "," << y;
+        EXPECT_EQ(monitor, screen) << x << "," << y;
     }
 }
 

@@ -2,9 +2,12 @@
 // ($DISPLAY) with input from XTEST (xdotool).
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,27 @@ using test::Shell;
 bool Readable(int fd, int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, timeoutMs) == 1;
+}
+
+// Warps the client pointer with XInput 2's own request, as GTK 3 does; returns once the server
+// has carried it out.
+void XiWarp(int x, int y) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    free(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    auto* pointer = xcb_input_xi_get_client_pointer_reply(
+        c, xcb_input_xi_get_client_pointer(c, XCB_NONE), nullptr);
+    ASSERT_NE(pointer, nullptr);
+    // Without a client pointer of its own a client moves the virtual core pointer, device 2.
+    const xcb_input_device_id_t device = pointer->set ? pointer->deviceid : 2;
+    free(pointer);
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_input_xi_warp_pointer_checked(c, XCB_NONE, root, 0, 0, 0, 0,
+                                                               x * 65536, y * 65536, device));
+    EXPECT_EQ(error, nullptr);
+    free(error);
+    xcb_disconnect(c);
 }
 
 class X11InputWatcherTest : public ::testing::Test {
@@ -100,9 +124,12 @@ TEST_F(X11InputWatcherTest, OnlyWantedRawEventsAreListenedFor) {
     EXPECT_EQ(NewsAfter("xdotool key a"), kWakeNone);
     EXPECT_EQ(NewsAfter("xdotool click 1"), kWakeKeys | kWakePress);
     EXPECT_EQ(NewsAfter("xdotool key Control_R"), kWakeKeys | kWakePress);
-    // Warps are few, and always heard.
+    // Warps are few, and always heard: the core request and XInput 2's.
     watcher_.Want(kWakeNone);
     EXPECT_EQ(NewsAfter("xdotool mousemove 60 70"), kWakePointer);
+    XiWarp(80, 90);
+    ASSERT_TRUE(Readable(watcher_.Fd(), 2000)) << "no news of an XIWarpPointer";
+    EXPECT_EQ(watcher_.Drain(), kWakePointer);
     watcher_.Want(kWakeKeys | kWakePointer);
     EXPECT_EQ(NewsAfter("xdotool key a mousemove_relative 5 5"), kWakeKeys | kWakePointer);
 }
@@ -194,6 +221,55 @@ TEST_F(X11InputWatcherTest, ALayoutChangeIsNewsAndStillRenamesTheKeys) {
     EXPECT_EQ(NewsAfter("setxkbmap de") & kWakeKeys, kWakeKeys);
     input_.EndMoment();
     EXPECT_EQ(services.KeyCodeOfName("+"), 187);
+}
+
+// Xvfb's one output is "screen"; a user monitor named after it takes its place, as when a monitor
+// changes its mode. Setting a monitor sends no notice, and Xvfb changes no size: the output going
+// off and on again does, as a real mode change would.
+constexpr const char* kModeChange =
+    "xrandr --output screen --off --fb 1280x1024 && xrandr --output screen --mode 1280x1024";
+
+class ScreenMonitors {
+public:
+    ScreenMonitors() = default;
+    ScreenMonitors(const ScreenMonitors&) = delete;
+    ScreenMonitors& operator=(const ScreenMonitors&) = delete;
+    ~ScreenMonitors() {
+        for (const std::string& name : names_) Shell("xrandr --delmonitor " + name);
+        Shell(kModeChange);
+    }
+    void Set(const std::string& name, const std::string& geometry, const std::string& output) {
+        Shell("xrandr --setmonitor " + name + " " + geometry + " " + output + " >/dev/null");
+        names_.push_back(name);
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+TEST_F(X11InputWatcherTest, AScreenChangeIsPointerNewsAndTheMonitorsAreAskedAgain) {
+    ScreenRect monitor;
+    ASSERT_TRUE(input_.MonitorAt(900, 700, monitor));
+    EXPECT_EQ(monitor, (ScreenRect{0, 0, 1280, 1024}));
+    // Asked once: no round trip until something changes.
+    ASSERT_TRUE(input_.MonitorAt(10, 10, monitor));
+    EXPECT_EQ(monitor, (ScreenRect{0, 0, 1280, 1024}));
+
+    watcher_.Want(kWakeNone);
+    ScreenMonitors monitors;
+    monitors.Set("shrunk", "800/200x600/150+0+0", "screen");
+    EXPECT_EQ(NewsAfter(kModeChange), kWakePointer);
+    input_.EndMoment();
+    ASSERT_TRUE(input_.MonitorAt(790, 590, monitor));
+    EXPECT_EQ(monitor, (ScreenRect{0, 0, 800, 600}));
+    ASSERT_TRUE(input_.MonitorAt(1000, 900, monitor)) << "off every monitor: the nearest";
+    EXPECT_EQ(monitor, (ScreenRect{0, 0, 800, 600}));
+
+    monitors.Set("beside", "480/120x1024/260+800+0", "none");
+    NewsAfter(kModeChange);
+    input_.EndMoment();
+    ASSERT_TRUE(input_.MonitorAt(1000, 900, monitor));
+    EXPECT_EQ(monitor, (ScreenRect{800, 0, 480, 1024}));
 }
 
 TEST(X11InputWatcherDisplayTest, ADisplayThatGoesAwayStopsCovering) {
