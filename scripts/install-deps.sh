@@ -7,11 +7,13 @@ packages=("$@")
 ((${#packages[@]})) || packages=(
     cmake g++ make pkg-config python3 clang-format
     qt6-base-dev libgl-dev
-    libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-record0-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-record0-dev libxcb-randr0-dev libxkbcommon-dev libxkbcommon-x11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
     # XTEST from Python (ctypes) for the press latency benchmark
     libxtst6
+    # XInput 2's pointer warp from Python (ctypes) in the end-to-end tests
+    libxi6
     fonts-dejavu-core
     # a session bus with the accessibility bus, to read the program's dialogs in the end-to-end tests
     dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin
@@ -19,6 +21,8 @@ packages=("$@")
     trayer dex
     # a compositing manager, to see the overlay's opacity blend in the end-to-end tests
     picom
+    # more window managers and a fullscreen window, to see the overlay stay in front of it
+    xfwm4 fluxbox xterm wmctrl
 )
 
 missing=()

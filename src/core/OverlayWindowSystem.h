@@ -40,6 +40,10 @@ public:
     virtual void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width,
                              int height, int stride, TColor key) = 0;
 
+    // With `through`, the window takes no clicks at all: each goes to what lies below it, key
+    // colour or not. Without, it takes them again wherever it is not cut out.
+    virtual void LetClicksThrough(WindowHandle window, bool through) = 0;
+
     // Sends what the toolkit has queued for the window now rather than when it next wakes up.
     virtual void Flush(WindowHandle window) = 0;
 
@@ -74,6 +78,18 @@ public:
     // TakeOpacityNews, which reads what arrived and returns whether the answer changed.
     virtual int OpacityNewsDescriptor() { return -1; }
     virtual bool TakeOpacityNews() { return false; }
+
+    // Keeps the window in front of every other window, fullscreen ones included (onTop), or lets
+    // other windows come in front of it as they would of a normal window. Call it whenever the
+    // window is shown and whenever the choice changes. Where the toolkit's stay-on-top already
+    // does this, nothing is done.
+    virtual void StayInFront(WindowHandle /*window*/, bool /*onTop*/) {}
+
+    // A descriptor that becomes readable when other windows may have come in front of the window
+    // StayInFront keeps, or -1 where that needs no news. After it became readable, call
+    // TakeStackingNews, which reads what arrived and puts the window back in front.
+    virtual int StackingNewsDescriptor() { return -1; }
+    virtual void TakeStackingNews() {}
 };
 
 }  // namespace vp

@@ -1,40 +1,37 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace vp {
 
 // Without a compositing manager a window's opacity shows nothing: X draws the window fully or not
-// at all. The closest thing it can show is a screen door: of every 8 x 8 block of the picture, keep
-// as many pixels as the opacity asks for, spread evenly (an ordered dither), and cut out the rest
-// with the window's shape. Opacity 0, and the near-invisible 1 of hiding until a click, keep none;
-// 255 keeps all.
+// at all. The closest thing it can show is a screen door: keep as many of the picture's rows as the
+// opacity asks for, spread evenly, and cut out the rest with the window's shape. Opacity 0, and the
+// near-invisible 1 of hiding until a click, keep none; 255 keeps all.
+//
+// Whole rows rather than scattered pixels: the X server holds a shape as bands of rows, each a list
+// of spans, and every move and repaint of the window is clipped against it. A row keeps the few
+// spans of the picture's outline, where a pixel pattern splits a 700 x 700 picture into a hundred
+// thousand rectangles and stalls the whole display for seconds on each move.
 class ScreenDoor {
 public:
-    static constexpr int kSize = 8;
+    static constexpr int kPeriod = 64;
 
-    // How many pixels of each 8 x 8 block stay at this opacity (0..64).
-    static constexpr int KeptPerBlock(std::uint8_t alpha) { return (alpha * 64 + 127) / 255; }
+    // How many rows of each run of kPeriod stay at this opacity (0..64).
+    static constexpr int KeptPerPeriod(std::uint8_t alpha) { return (alpha * kPeriod + 127) / 255; }
 
-    static constexpr bool Keeps(int x, int y, std::uint8_t alpha) {
-        return kOrder[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] <
-               KeptPerBlock(alpha);
+    static constexpr bool KeepsRow(int y, std::uint8_t alpha) {
+        return Rank(y & (kPeriod - 1)) < KeptPerPeriod(alpha);
     }
 
 private:
-    // Each pixel's rank in the block: neighbours differ as much as possible, so any share of them
-    // is spread over the whole block rather than gathered in a corner.
-    static constexpr std::array<std::array<int, 8>, 8> kOrder = {{
-        {0, 32, 8, 40, 2, 34, 10, 42},
-        {48, 16, 56, 24, 50, 18, 58, 26},
-        {12, 44, 4, 36, 14, 46, 6, 38},
-        {60, 28, 52, 20, 62, 30, 54, 22},
-        {3, 35, 11, 43, 1, 33, 9, 41},
-        {51, 19, 59, 27, 49, 17, 57, 25},
-        {15, 47, 7, 39, 13, 45, 5, 37},
-        {63, 31, 55, 23, 61, 29, 53, 21},
-    }};
+    // A row's rank is its number with the six bits reversed: the first n ranks lie evenly spread
+    // over the period for any n (half keeps every other row, a quarter every fourth).
+    static constexpr int Rank(int y) {
+        int rank = 0;
+        for (int bit = 0; bit < 6; ++bit) rank |= ((y >> bit) & 1) << (5 - bit);
+        return rank;
+    }
 };
 
 }  // namespace vp

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "QtConvert.h"
+#include "core/ClickThrough.h"
 #include "core/ScreenDoor.h"
 
 namespace vp::ui {
@@ -79,6 +80,13 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
         auto* notifier = new QSocketNotifier(news, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this] { OnOpacityNews(); });
     }
+    // Other windows raised or shown over the overlay: it is put back where it belongs at once.
+    const int stacking = windowSystem_.StackingNewsDescriptor();
+    if (stacking >= 0) {
+        auto* notifier = new QSocketNotifier(stacking, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this,
+                [this] { windowSystem_.TakeStackingNews(); });
+    }
 }
 
 void OverlayView::OnOpacityNews() {
@@ -115,6 +123,7 @@ void OverlayView::Sync() {
             move(ToolkitPos());  // Qt maps the window where it last put it itself
         }
         setVisible(form_.Visible);
+        if (form_.Visible) windowSystem_.StayInFront(Handle(), applied_.onTop);
         changed = true;
     }
     const QSize desktop = screen() ? screen()->virtualSize() : QSize(16384, 16384);
@@ -151,12 +160,19 @@ void OverlayView::Sync() {
         setWindowOpacity(alpha / 255.0);
         changed = true;
     }
+    const int clicksThrough = LetsClicksThrough(form_);
+    if (clicksThrough != applied_.clicksThrough) {
+        applied_.clicksThrough = clicksThrough;
+        windowSystem_.LetClicksThrough(Handle(), clicksThrough);
+        changed = true;
+    }
     const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
     if (onTop != applied_.onTop) {
         applied_.onTop = onTop;
         SetStayOnTop(*this, onTop);
         // Qt writes the window's type afresh on every change of its flags.
         windowSystem_.KeepOutOfTheWay(Handle());
+        windowSystem_.StayInFront(Handle(), onTop);
         changed = true;
     }
     const bool drawn = renderer_.Render(form_, QSize(w, h), scale);
@@ -202,10 +218,10 @@ void OverlayView::Reshape() {
     auto out = door.begin();
     for (int y = 0; y < image.height(); ++y) {
         const std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        const bool rowKept = ScreenDoor::KeepsRow(y, static_cast<std::uint8_t>(alpha));
         for (int x = 0; x < image.width(); ++x, ++out) {
             const bool keyed = form_.ColorKey && (line[x] & 0xFFFFFFu) == keyRgb;
-            *out =
-                !keyed && ScreenDoor::Keeps(x, y, static_cast<std::uint8_t>(alpha)) ? kept : keyRgb;
+            *out = rowKept && !keyed ? kept : keyRgb;
         }
     }
     windowSystem_.CutOutColor(Handle(), door.data(), image.width(), image.height(), image.width(),

@@ -77,6 +77,7 @@ private:
         qreal scale = 0;
         bool opacityShows = true;
         int shapeAlpha = -1;  // the opacity the screen door was cut for; 255 without one
+        int clicksThrough = -1;
         int onTop = -1;
         bool visible = false;
     } applied_;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/ClickThrough.h"
+
 namespace vp::win32ui {
 
 namespace {
@@ -100,6 +102,11 @@ void Win32OverlayView::Sync() {
         ::SetLayeredWindowAttributes(hwnd, form_.ColorKey ? ColorRefOf(*form_.ColorKey) : 0,
                                      static_cast<BYTE>(alpha),
                                      LWA_ALPHA | (form_.ColorKey ? LWA_COLORKEY : 0));
+    }
+    const int clicksThrough = LetsClicksThrough(form_);
+    if (clicksThrough != applied_.clicksThrough) {
+        applied_.clicksThrough = clicksThrough;
+        system_.LetClicksThrough(Window(), clicksThrough);
     }
     if (form_.Visible != applied_.visible) {
         applied_.visible = form_.Visible;

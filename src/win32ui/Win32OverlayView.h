@@ -57,6 +57,7 @@ private:
         int left = -1, top = -1, width = -1, height = -1;
         long long colorKey = -1;
         int alpha = -1;
+        int clicksThrough = -1;
         int onTop = -1;
         bool visible = false;
         RECT hintRect{};

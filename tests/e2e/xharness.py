@@ -225,7 +225,10 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 class XSession:
-    """A private Xvfb with optional openbox and session bus, and the tools to drive it."""
+    """A private Xvfb with optional openbox and session bus, and the tools to drive it.
+
+    `window_manager` True starts openbox; a name ("openbox", "xfwm4", "fluxbox") starts that one.
+    """
 
     def __init__(self, window_manager=True, session_bus=False):
         self.window_manager = window_manager
@@ -243,9 +246,13 @@ class XSession:
     def start(self):
         try:
             self._start_xvfb()
-            if self.window_manager:
+            if self.window_manager == "xfwm4":
+                self._start_xfwm4()
+            elif self.window_manager == "fluxbox":
+                self._start_fluxbox()
+            elif self.window_manager:
                 self._start_openbox()
-            if self.session_bus:
+            if self.session_bus and not self.bus_address:
                 self._start_bus()
         except BaseException:
             self.stop()
@@ -289,6 +296,28 @@ class XSession:
         wait_until(lambda: "window id" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout,
             timeout=30, interval=0.1, what="openbox to manage the screen")
+
+    def _wait_for_window_manager(self, name):
+        wait_until(lambda: "window id" in self.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout,
+            timeout=30, interval=0.1, what=name + " to manage the screen")
+
+    def _start_xfwm4(self):
+        # xfwm4 reads its settings through xfconf, which a session bus starts; its own compositor
+        # stays off so that a test chooses whether one runs.
+        self._start_bus()
+        home = os.path.join(self.tmp, "xfwm4-home")
+        os.makedirs(home, exist_ok=True)
+        self._logged("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"],
+                     env=self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")))
+        self._wait_for_window_manager("xfwm4")
+
+    def _start_fluxbox(self):
+        # fluxbox writes its settings into ~/.fluxbox at its first start.
+        home = os.path.join(self.tmp, "fluxbox-home")
+        os.makedirs(home, exist_ok=True)
+        self._logged("fluxbox", ["fluxbox"], env=self.env(HOME=home))
+        self._wait_for_window_manager("fluxbox")
 
     def _start_bus(self):
         out = self.run(["dbus-daemon", "--session", "--fork", "--nopidfile",

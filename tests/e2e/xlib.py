@@ -136,3 +136,105 @@ class ScreenReader:
             return Screenshot(w, h, bytes(rgb))
         finally:
             x11.XDestroyImage(image)
+
+
+# ---------------------------------------------------------------- the Shape extension
+
+class XRectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+
+
+SHAPE_BOUNDING, SHAPE_INPUT = 0, 2
+
+xext = load("libXext.so.6")
+xext.XShapeGetRectangles.restype = ctypes.POINTER(XRectangle)
+xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+
+
+def shape_rectangles(dpy, window, kind=SHAPE_BOUNDING):
+    """The window's shape of this kind as the server holds it, (x, y, width, height) each; an
+    unshaped window answers with its whole extent."""
+    count, ordering = ctypes.c_int(), ctypes.c_int()
+    rects = xext.XShapeGetRectangles(dpy, window, kind, ctypes.byref(count),
+                                     ctypes.byref(ordering))
+    try:
+        return [(rects[i].x, rects[i].y, rects[i].width, rects[i].height)
+                for i in range(count.value)]
+    finally:
+        if rects:
+            x11.XFree(rects)
+
+
+# ---------------------------------------------------------------- a window that notes clicks
+
+class XButtonEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("root", ctypes.c_ulong), ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int), ("x_root", ctypes.c_int),
+                ("y_root", ctypes.c_int), ("state", ctypes.c_uint), ("button", ctypes.c_uint),
+                ("same_screen", ctypes.c_int)]
+
+
+BUTTON_PRESS = 4
+BUTTON_PRESS_MASK = 1 << 2
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                    ctypes.c_ulong]
+x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+
+
+class ClickRecorder:
+    """A plain black window over the whole screen that notes the presses it gets; windows mapped
+    after it lie over it."""
+
+    def __init__(self, display_name):
+        self.display = open_display(display_name)
+        root = x11.XDefaultRootWindow(self.display)
+        self.window = x11.XCreateSimpleWindow(self.display, root, 0, 0, 1280, 1024, 0, 0, 0)
+        x11.XStoreName(self.display, self.window, b"click recorder")
+        x11.XSelectInput(self.display, self.window, BUTTON_PRESS_MASK)
+        x11.XMapWindow(self.display, self.window)
+        x11.XSync(self.display, 0)
+        self.presses = []
+
+    def close(self):
+        x11.XCloseDisplay(self.display)
+
+    def take(self):
+        """Every press that arrived so far, as root coordinates."""
+        x11.XSync(self.display, 0)
+        event = XEvent()
+        while x11.XPending(self.display):
+            x11.XNextEvent(self.display, ctypes.byref(event))
+            if event.type == BUTTON_PRESS:
+                press = ctypes.cast(ctypes.byref(event), ctypes.POINTER(XButtonEvent)).contents
+                self.presses.append((press.x_root, press.y_root))
+        return self.presses
+
+
+# ---------------------------------------------------------------- XInput 2
+
+xi = load("libXi.so.6")
+xi.XIGetClientPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_int)]
+xi.XIWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
+                             ctypes.c_double, ctypes.c_double, ctypes.c_uint, ctypes.c_uint,
+                             ctypes.c_double, ctypes.c_double]
+
+
+def xi_warp_pointer(display_name, x, y):
+    """Moves the pointer to x, y on the root window with XIWarpPointer, the XInput 2 request that
+    GTK 3 warps with (not the core WarpPointer that xdotool sends); returns once it is done."""
+    dpy = open_display(display_name)
+    try:
+        device = ctypes.c_int()
+        xi.XIGetClientPointer(dpy, 0, ctypes.byref(device))
+        # A client without a pointer of its own moves the virtual core pointer, device 2.
+        xi.XIWarpPointer(dpy, device.value or 2, 0, x11.XDefaultRootWindow(dpy), 0, 0, 0, 0, x, y)
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)

@@ -38,6 +38,14 @@ void Win32OverlayWindowSystem::CutOutColor(WindowHandle window, const std::uint3
                                  (flags & LWA_ALPHA) | LWA_COLORKEY);
 }
 
+void Win32OverlayWindowSystem::LetClicksThrough(WindowHandle window, bool through) {
+    HWND hwnd = HwndOf(window);
+    const LONG_PTR style = ::GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+    const LONG_PTR wanted =
+        through ? style | WS_EX_TRANSPARENT : style & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT);
+    if (wanted != style) ::SetWindowLongPtrA(hwnd, GWL_EXSTYLE, wanted);
+}
+
 void Win32OverlayWindowSystem::Flush(WindowHandle window) {
     ::UpdateWindow(HwndOf(window));
     ::GdiFlush();

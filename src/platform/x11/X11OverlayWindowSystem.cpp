@@ -102,6 +102,11 @@ void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
 
     const std::array<xcb_atom_t, 2> skip{atoms[kSkipTaskbar], atoms[kSkipPager]};
     if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
+        // Managers stack a focused fullscreen window over every window they manage, whatever its
+        // type or state: only a window they leave alone can stay in front of it (StayInFront).
+        // Qt clears the attribute whenever it sets the window's flags; it counts at the next map.
+        const std::uint32_t overrideRedirect = 1;
+        xcb_change_window_attributes(c, window, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
         // Managers read the state when they take a window on; keep what the toolkit set there.
         std::vector<xcb_atom_t> states;
         if (state && state->type == XCB_ATOM_ATOM && state->format == 32) {
@@ -158,6 +163,20 @@ void X11OverlayWindowSystem::CutOutColor(WindowHandle handle, const std::uint32_
     } while (sent < rects.size());
 }
 
+void X11OverlayWindowSystem::LetClicksThrough(WindowHandle handle, bool through) {
+    xcb_connection_t* c = Usable(handle);
+    if (!c) return;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) return;
+    const auto window = static_cast<xcb_window_t>(handle.id);
+    if (through)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                             window, 0, 0, 0, nullptr);
+    else
+        // No mask: the input shape goes, and the server takes input within the bounding shape.
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+}
+
 void X11OverlayWindowSystem::Flush(WindowHandle handle) {
     if (xcb_connection_t* c = Usable(handle)) xcb_flush(c);
 }
@@ -210,6 +229,25 @@ int X11OverlayWindowSystem::OpacityNewsDescriptor() {
 
 bool X11OverlayWindowSystem::TakeOpacityNews() {
     return Watch().TakeNews();
+}
+
+X11StackingWatch& X11OverlayWindowSystem::Stacking() {
+    if (!stacking_) stacking_ = std::make_unique<X11StackingWatch>();
+    return *stacking_;
+}
+
+void X11OverlayWindowSystem::StayInFront(WindowHandle handle, bool onTop) {
+    // A window keeps its place in the stack while unmapped: this may come before the map.
+    if (!Usable(handle)) return;
+    Stacking().Keep(static_cast<std::uint32_t>(handle.id), onTop);
+}
+
+int X11OverlayWindowSystem::StackingNewsDescriptor() {
+    return Stacking().Descriptor();
+}
+
+void X11OverlayWindowSystem::TakeStackingNews() {
+    Stacking().TakeNews();
 }
 
 }  // namespace vp

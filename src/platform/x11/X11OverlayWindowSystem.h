@@ -4,6 +4,7 @@
 
 #include "core/OverlayWindowSystem.h"
 #include "platform/x11/X11CompositorWatch.h"
+#include "platform/x11/X11StackingWatch.h"
 
 namespace vp {
 
@@ -11,14 +12,19 @@ namespace vp {
 // EWMH dock type and skip states, and a Shape extension bounding region from the key colour.
 class X11OverlayWindowSystem final : public IOverlayWindowSystem {
 public:
-    // The type becomes a dock alone. The skip-task-bar and skip-pager states are added to those
-    // already set: written into the window's state before it is mapped, asked of the window
-    // manager afterwards (the manager owns a mapped window's state).
+    // Before the window is mapped it becomes override-redirect: no manager takes it on, so none
+    // decorates, focuses or lists it, moves it or stacks a fullscreen window over it. The type
+    // becomes a dock alone (compositors read it) and the skip-task-bar and skip-pager states are
+    // added to those already set: written into the window's state before it is mapped, asked of
+    // the window manager afterwards (the manager owns a mapped window's state).
     void KeepOutOfTheWay(WindowHandle window) override;
     // The region is sent as rectangles, rows with equal runs joined into one band, in as many
     // requests as the server's request size needs. Nothing is cut without the Shape extension.
     void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width, int height,
                      int stride, TColor key) override;
+    // An empty input shape; without, the input shape is removed, so the window takes clicks where
+    // its bounding shape lets it. Nothing happens without the Shape extension.
+    void LetClicksThrough(WindowHandle window, bool through) override;
     void Flush(WindowHandle window) override;
     // One round trip: the server handles a connection's requests in order.
     void WaitUntilDone(WindowHandle window) override;
@@ -33,11 +39,18 @@ public:
     bool OpacityShows() override;
     int OpacityNewsDescriptor() override;
     bool TakeOpacityNews() override;
+    // The window is override-redirect (KeepOutOfTheWay), so the program stacks it itself: raised
+    // over every managed window that comes up, or behind the ones shown while it is not on top.
+    void StayInFront(WindowHandle window, bool onTop) override;
+    int StackingNewsDescriptor() override;
+    void TakeStackingNews() override;
 
 private:
     // Made at first use: a program that never asks opens no second connection.
     X11CompositorWatch& Watch();
     std::unique_ptr<X11CompositorWatch> watch_;
+    X11StackingWatch& Stacking();
+    std::unique_ptr<X11StackingWatch> stacking_;
 };
 
 }  // namespace vp

@@ -50,5 +50,37 @@ TEST_F(OverlayWindowSystem, CuttingOutTheKeyLayersTheWindowAndKeepsItsOpacity) {
     EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
 }
 
+// Hit tests pass a window that lets clicks through by, whatever its picture shows; taken back, the
+// window gets them again. Its other styles and its layering stay.
+TEST_F(OverlayWindowSystem, LettingClicksThroughPassesHitTestsByUntilTakenBack) {
+    // A window of its own: a static control lets hit tests through anyway.
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = ::DefWindowProcA;
+    windowClass.lpszClassName = "ClickThroughTestWindow";
+    ::RegisterClassA(&windowClass);
+    HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "overlay", WS_POPUP,
+                                  200, 200, 32, 48, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    const WindowHandle handle{nullptr, reinterpret_cast<std::uintptr_t>(hwnd)};
+    const std::uint32_t pixels[4] = {};
+    system_.KeepOutOfTheWay(handle);
+    system_.CutOutColor(handle, pixels, 2, 2, 2, 0xFEFFFF);
+    ::SetLayeredWindowAttributes(hwnd, 0xFEFFFF, 1, LWA_COLORKEY | LWA_ALPHA);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    const POINT inside{216, 224};
+    const auto exStyle = [&] { return ::GetWindowLongPtrA(hwnd, GWL_EXSTYLE); };
+    ASSERT_EQ(::WindowFromPoint(inside), hwnd);
+
+    system_.LetClicksThrough(handle, true);
+    EXPECT_NE(::WindowFromPoint(inside), hwnd);
+    EXPECT_TRUE(exStyle() & WS_EX_LAYERED);
+    EXPECT_TRUE(exStyle() & WS_EX_TOOLWINDOW);
+
+    system_.LetClicksThrough(handle, false);
+    EXPECT_EQ(::WindowFromPoint(inside), hwnd);
+    EXPECT_FALSE(exStyle() & WS_EX_TRANSPARENT);
+    ::DestroyWindow(hwnd);
+}
+
 }  // namespace
 }  // namespace vp

@@ -110,11 +110,12 @@ protected:
                             static_cast<std::uint32_t>(atoms.size()), atoms.data());
     }
 
-    // The window's bounding region as a picture of '#' (in) and '.' (out), with a last row
-    // "outside" if any of it lies beyond the window.
-    Art Shape(xcb_window_t w, int width, int height) {
-        XcbReply<xcb_shape_get_rectangles_reply_t> r(xcb_shape_get_rectangles_reply(
-            c_, xcb_shape_get_rectangles(c_, w, XCB_SHAPE_SK_BOUNDING), nullptr));
+    // The window's bounding (or input) region as a picture of '#' (in) and '.' (out), with a last
+    // row "outside" if any of it lies beyond the window.
+    Art Shape(xcb_window_t w, int width, int height,
+              xcb_shape_kind_t kind = XCB_SHAPE_SK_BOUNDING) {
+        XcbReply<xcb_shape_get_rectangles_reply_t> r(
+            xcb_shape_get_rectangles_reply(c_, xcb_shape_get_rectangles(c_, w, kind), nullptr));
         Art shape(static_cast<std::size_t>(height),
                   std::string(static_cast<std::size_t>(width), '.'));
         if (!r) return shape;
@@ -292,6 +293,29 @@ TEST_F(X11OverlayWindowSystemTest, ShapeLargerThanOneRequestArrivesWhole) {
     xcb_destroy_window(c_, w);
 }
 
+// Letting clicks through empties the input region alone, and holds across a new cut; taking them
+// again gives the input back wherever the picture is.
+TEST_F(X11OverlayWindowSystemTest, LettingClicksThroughEmptiesTheInputRegionUntilTakenBack) {
+    const Art art = {"..##", "#..#"};
+    const Art none = {"....", "...."};
+    const xcb_window_t w = NewWindow(4, 2);
+    Cut(w, art, 4);
+
+    system_.LetClicksThrough(Handle(w), true);
+    EXPECT_EQ(Shape(w, 4, 2, XCB_SHAPE_SK_INPUT), none);
+    EXPECT_EQ(Shape(w, 4, 2), Expected(art));
+    const Art next = {"####", "...."};
+    Cut(w, next, 4);
+    EXPECT_EQ(Shape(w, 4, 2, XCB_SHAPE_SK_INPUT), none);
+
+    system_.LetClicksThrough(Handle(w), false);
+    // No input shape of its own: the server takes input within the bounding region.
+    EXPECT_EQ(Shape(w, 4, 2, XCB_SHAPE_SK_INPUT), Art({"####", "####"}));
+    EXPECT_EQ(Shape(w, 4, 2), Expected(next));
+    ASSERT_EQ(xcb_connection_has_error(c_), 0);
+    xcb_destroy_window(c_, w);
+}
+
 // A compositing manager is whoever owns _NET_WM_CM_S<screen>: this test plays one on a connection
 // of its own, and the news must reach the watch's descriptor without being asked for.
 TEST_F(X11OverlayWindowSystemTest, CompositorStartAndStopArriveAsNews) {
@@ -424,6 +448,117 @@ TEST_F(X11MoveNoticeTest, AManagersNoticeOfAMoveGivesTheNewPlace) {
         EXPECT_EQ(notice->y, y);
     }
     xcb_destroy_window(c_, w);
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// The stacking is read from the root's children, bottom to top, as the server keeps them.
+class X11StayInFrontTest : public X11OverlayWindowSystemTest {
+protected:
+    std::vector<xcb_window_t> Stack() {
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+        if (!tree) return {};
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        return {children, children + xcb_query_tree_children_length(tree.get())};
+    }
+    bool Above(xcb_window_t upper, xcb_window_t lower) {
+        const std::vector<xcb_window_t> stack = Stack();
+        const auto u = std::find(stack.begin(), stack.end(), upper);
+        const auto l = std::find(stack.begin(), stack.end(), lower);
+        return u != stack.end() && l != stack.end() && u > l;
+    }
+    // Takes the news as the program does, whenever the descriptor says some arrived, until none
+    // has come for a tenth of a second.
+    void Settle() {
+        for (int i = 0; i < 50; ++i) {
+            pollfd fd{system_.StackingNewsDescriptor(), POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0) return;
+            system_.TakeStackingNews();
+        }
+    }
+    // A frame as fluxbox makes them: override-redirect, with a client reparented into it.
+    xcb_window_t NewFrame() {
+        const xcb_window_t frame = NewWindow(30, 30, true);
+        const xcb_window_t client = NewWindow(10, 10);
+        xcb_reparent_window(c_, client, frame, 0, 0);
+        xcb_map_window(c_, client);
+        xcb_map_window(c_, frame);
+        xcb_flush(c_);
+        return frame;
+    }
+    // The overlay as the program shows it.
+    xcb_window_t NewKeptWindow() {
+        const xcb_window_t w = NewWindow(20, 20);
+        system_.KeepOutOfTheWay(Handle(w));
+        xcb_map_window(c_, w);
+        xcb_flush(c_);
+        return w;
+    }
+};
+
+TEST_F(X11StayInFrontTest, NoWindowManagerTakesTheWindowOn) {
+    const xcb_window_t w = NewKeptWindow();
+    XcbReply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->override_redirect);
+    ASSERT_TRUE(test::WaitFor([&] { return Viewable(w); }, 300));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->parent, screen_->root) << "a window manager framed the window";
+    xcb_destroy_window(c_, w);
+}
+
+// Managed windows that come up go behind the kept window again; other override-redirect windows
+// (menus, tool tips) stay in front of it.
+TEST_F(X11StayInFrontTest, InFrontTheWindowGoesBackOverManagedWindowsButNotMenus) {
+    const xcb_window_t w = NewKeptWindow();
+    system_.StayInFront(Handle(w), true);
+    const xcb_window_t frame = NewFrame();
+    Settle();
+    EXPECT_TRUE(Above(w, frame)) << "a frame shown stayed in front";
+
+    const xcb_window_t menu = NewWindow(10, 10, true);
+    xcb_map_window(c_, menu);
+    xcb_flush(c_);
+    Settle();
+    EXPECT_TRUE(Above(menu, w)) << "raised over a menu";
+
+    const std::uint32_t raise = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c_, frame, XCB_CONFIG_WINDOW_STACK_MODE, &raise);
+    xcb_flush(c_);
+    Settle();
+    EXPECT_TRUE(Above(w, frame)) << "a frame raised stayed in front";
+    ASSERT_EQ(xcb_connection_has_error(c_), 0);
+    for (const xcb_window_t window : {w, frame, menu}) xcb_destroy_window(c_, window);
+}
+
+// Not on top, the window goes behind the managed window in front, and those shown later stay in
+// front of it, as of a normal window.
+TEST_F(X11StayInFrontTest, NotInFrontManagedWindowsComeInFront) {
+    const xcb_window_t w = NewKeptWindow();
+    system_.StayInFront(Handle(w), true);
+    const xcb_window_t frame = NewFrame();
+    Settle();
+    ASSERT_TRUE(Above(w, frame));
+
+    system_.StayInFront(Handle(w), false);
+    Settle();
+    EXPECT_TRUE(Above(frame, w)) << "still in front of the frame";
+    const xcb_window_t later = NewFrame();
+    Settle();
+    EXPECT_TRUE(Above(later, w)) << "raised over a window shown later";
+
+    system_.StayInFront(Handle(w), true);
+    Settle();
+    EXPECT_TRUE(Above(w, later) && Above(w, frame));
+    ASSERT_EQ(xcb_connection_has_error(c_), 0);
+    for (const xcb_window_t window : {w, frame, later}) xcb_destroy_window(c_, window);
 }
 
 }  // namespace
