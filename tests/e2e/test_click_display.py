@@ -218,15 +218,15 @@ class ShortPressTest(OverlayCase):
                 self.assertGreaterEqual(released.server_ms - pressed.server_ms, self.SHORTEST_MS)
                 self.assertTrue(self.shows(released, "mouse-empty.png"), "idle picture after")
 
-    def test_a_press_while_one_is_shown_shows_at_once(self):
-        # The left tap, then the right one 40 ms later: both are seen, the right one for its
-        # own full time.
+    def test_a_press_while_one_is_shown_joins_it_at_once(self):
+        # The left tap, then the right one 40 ms later: the left alone, then both together for
+        # the right one's full time, so neither is cut short.
         frames = self.tap_and_record(
             ["click", "--delay", "0", "1", "sleep", "0.04", "click", "3"])
         self.assertEqual([f.alpha for f in frames], [self.IDLE, self.PRESSED, self.IDLE])
         pressed = frames[1]
         self.assertTrue(self.shows(pressed, "mouse-left.png"))
-        self.assertTrue(self.shows(pressed, "mouse-right.png"))
+        self.assertTrue(self.shows(pressed, "mouse-empty-left-right.png"))
         self.assertGreaterEqual(frames[2].server_ms - pressed.server_ms, 40 + self.SHORTEST_MS)
 
 
