@@ -249,8 +249,9 @@ void OverlayWindow::OnFollowTick() {
     // Kept wholly on the pointer's monitor, so that clicks at its right and bottom edges show.
     ScreenRect monitor;
     const bool known = input.MonitorAt(x, y, monitor);
-    const FollowPlace place =
-        PlaceBesidePointer(x, y, Width, Height, kFollowOffset, known ? &monitor : nullptr);
+    const FollowPlace place = PlaceBesidePointer(x, y, screenWidth > 0 ? screenWidth : Width,
+                                                 screenHeight > 0 ? screenHeight : Height,
+                                                 kFollowOffset, known ? &monitor : nullptr);
     Left = place.left;
     Top = place.top;
     Style = FormStyle::fsSystemStayOnTop;

@@ -76,6 +76,10 @@ public:
     std::int32_t pictureWidth = 0;
     std::int32_t pictureHeight = 0;
     bool followActive = false;
+    // The window's size on screen in the window system's pixels, as a view last gave it: a
+    // desktop that scales windows shows Width x Height larger. 0 until a view tells.
+    std::int32_t screenWidth = 0;
+    std::int32_t screenHeight = 0;
     // Where the last press on the idle picture was, in the picture's coordinates.
     std::int32_t dragOriginX = 0;
     std::int32_t dragOriginY = 0;

@@ -152,6 +152,9 @@ void OverlayView::Sync() {
         // Qt places a scaled window on whole scaled units only: put it on the exact device pixel.
         const QSize device = FormRenderer::DeviceSize(QSize(w, h), scale);
         windowSystem_.Place(Handle(), form_.Left, form_.Top, device.width(), device.height());
+        // Following places the window by its size on screen, which the scale makes larger.
+        form_.screenWidth = device.width();
+        form_.screenHeight = device.height();
         changed = true;
     }
     const int alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;

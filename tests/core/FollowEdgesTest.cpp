@@ -66,6 +66,15 @@ TEST(FollowEdges, TheFollowTickKeepsTheWholeOverlayOnTheMonitor) {
     h.clock.Advance(45);
     EXPECT_EQ(h.Overlay().Left, 1295) << "back to the right on the next monitor";
     EXPECT_EQ(h.Overlay().Top, 945);
+
+    // A desktop scaled by 2 shows the window at twice its size: it is kept off the pointer by
+    // that size.
+    h.Overlay().screenWidth = 2 * kWidth;
+    h.Overlay().screenHeight = 2 * kHeight;
+    h.input.cursorX = 1279;
+    h.clock.Advance(45);
+    EXPECT_EQ(h.Overlay().Left, 1279 - 5 - 2 * kWidth);
+    EXPECT_EQ(h.Overlay().Top, 1023 - 2 * kHeight);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ import time
 import unittest
 
 from e2e_desktop import pointer_to
-from xharness import (KEY_COLOUR, TITLE, CAPTION_STRIP, SessionTestCase, accessible_application,
-                      read_png, stop_process, wait_until, write_settings)
+from xharness import (KEY_COLOUR, TITLE, CAPTION_STRIP, SCREEN, SessionTestCase,
+                      accessible_application, read_png, stop_process, wait_until, write_settings)
 
 # Started with these, the program skips its first-run step and stays where it was put.
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
@@ -190,11 +190,15 @@ class ScaleTest(DesktopCase):
 
     def test_follows_the_pointer_with_the_picture_doubled(self):
         window = self.start_overlay(scale=2, env=self.SCALE, followpointer=1)
-        for x, y in ((400, 300), (401, 333)):
+        width, height = SETTINGS["width"] * 2, (SETTINGS["height"] + CAPTION_STRIP) * 2
+        # In the bottom right corner it goes left of and above the pointer by its doubled size.
+        corner = (SCREEN[0] - 10, SCREEN[1] - 20)
+        for (x, y), want in (((400, 300), (405, 300)), ((401, 333), (406, 333)),
+                             (corner, (corner[0] - 5 - width, corner[1] - height))):
             with self.subTest(pointer=(x, y)):
                 pointer_to(self.x, x, y)
-                wait_until(lambda: self.x.geometry(window)[:2] == (x + 5, y), timeout=5,
-                           what=lambda: f"the overlay at {(x + 5, y)}, is at "
+                wait_until(lambda: self.x.geometry(window)[:2] == want, timeout=5,
+                           what=lambda: f"the overlay at {want}, is at "
                                         f"{self.x.geometry(window)[:2]}")
                 self.wait_for_picture(window, "mouse-empty.png", scale=2)
 
