@@ -44,6 +44,21 @@ public:
     // colour or not. Without, it takes them again wherever it is not cut out.
     virtual void LetClicksThrough(WindowHandle window, bool through) = 0;
 
+    // Where the window's shape is thinned out to show an opacity (a screen door), its picture
+    // still takes the clicks: every pixel of `pixels` (the whole picture, as for CutOutColor) not
+    // of the colour `key`. Null pixels: the window takes clicks where it shows, as it does by
+    // itself. Systems whose windows blend need nothing of it.
+    virtual void TakeClicksOnPicture(WindowHandle /*window*/, const std::uint32_t* /*pixels*/,
+                                     int /*width*/, int /*height*/, int /*stride*/,
+                                     TColor /*key*/) {}
+    // Makes a native event that went to whatever takes the picture's clicks for the window look
+    // as if the window got it; false, and the event untouched, for any other. `eventType` as for
+    // MoveNoticeOf.
+    virtual bool AimAtWindow(std::string_view /*eventType*/, void* /*event*/,
+                             WindowHandle /*window*/) {
+        return false;
+    }
+
     // Sends what the toolkit has queued for the window now rather than when it next wakes up.
     virtual void Flush(WindowHandle window) = 0;
 

@@ -56,7 +56,8 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
     : app_(app),
       form_(app.Overlay()),
       windowSystem_(windowSystem),
-      moveNotices_(*this, windowSystem) {
+      moveNotices_(*this, windowSystem),
+      pictureClicks_(*this, windowSystem) {
     setWindowTitle(QString::fromStdString(form_.Caption));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                    Qt::NoDropShadowWindowHint |
@@ -71,6 +72,7 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     applied_.onTop = form_.Style == FormStyle::fsSystemStayOnTop;
     QCoreApplication::instance()->installNativeEventFilter(&moveNotices_);
+    QCoreApplication::instance()->installNativeEventFilter(&pictureClicks_);
 
     // A compositing manager may start or stop at any time; its news comes through the event loop.
     windowSystem_.TakeOpacityNews();  // whatever arrived while the answer was first read
@@ -123,6 +125,9 @@ void OverlayView::Sync() {
             move(ToolkitPos());  // Qt maps the window where it last put it itself
         }
         setVisible(form_.Visible);
+        // Nothing may take clicks for a window that is gone.
+        if (!form_.Visible)
+            windowSystem_.TakeClicksOnPicture(Handle(), nullptr, 0, 0, 0, kKeyColor);
         if (form_.Visible) windowSystem_.StayInFront(Handle(), applied_.onTop);
         changed = true;
     }
@@ -211,6 +216,7 @@ void OverlayView::Reshape() {
     if (alpha == 255 && form_.ColorKey) {
         windowSystem_.CutOutColor(Handle(), pixels, image.width(), image.height(), stride,
                                   *form_.ColorKey);
+        windowSystem_.TakeClicksOnPicture(Handle(), nullptr, 0, 0, 0, *form_.ColorKey);
         return;
     }
     // Without a compositor X shows a window fully or not at all: thin the picture out instead.
@@ -229,6 +235,8 @@ void OverlayView::Reshape() {
     }
     windowSystem_.CutOutColor(Handle(), door.data(), image.width(), image.height(), image.width(),
                               key);
+    // The door's holes are in the picture: its clicks are taken all the same.
+    windowSystem_.TakeClicksOnPicture(Handle(), pixels, image.width(), image.height(), stride, key);
 }
 
 void OverlayView::paintEvent(QPaintEvent*) {

@@ -6,6 +6,7 @@
 
 #include "FormRenderer.h"
 #include "MoveNoticeFilter.h"
+#include "PictureClickFilter.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
@@ -70,6 +71,7 @@ private:
     IOverlayWindowSystem& windowSystem_;
     // The view places the window itself and keeps Qt's position out of every rule.
     MoveNoticeFilter moveNotices_;
+    PictureClickFilter pictureClicks_;
     FormRenderer renderer_;
     struct Applied {
         int left = -1, top = -1, width = -1, height = -1;

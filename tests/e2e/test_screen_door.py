@@ -81,6 +81,54 @@ class ScreenDoorTest(ShapeCase):
                                     f"{shown[half]} of {telling[half]} shown in half {half}")
 
 
+class DoorClicksTest(ShapeCase):
+    """openbox alone at half opacity: the door's holes are in the picture, which takes its clicks
+    on every pixel all the same; only the key colour lets them through."""
+
+    def test_presses_in_the_doors_holes_drag_and_double_click_and_the_key_colour_passes(self):
+        program, window = self.start_overlay(noclick=128, onclick=128)
+        left, top = self.x.geometry(window)[:2]
+        inside = (15, 25)  # in the mouse body, on a row the door cuts out at half opacity
+
+        def cut(x, y):
+            return not any(rx <= x < rx + w and ry <= y < ry + h
+                           for rx, ry, w, h in self.shape(window))
+        wait_until(lambda: cut(*inside), timeout=10, what="the door's hole in the mouse body")
+        time.sleep(0.3)
+
+        # A window to take the presses that pass the overlay by, shown after it.
+        below = ClickRecorder(self.x.display)
+        self.addCleanup(below.close)
+        wait_until(lambda: self.x.screenshot().pixel(left + 15, top + 24) != (0, 0, 0),
+                   timeout=5, what="the overlay in front of the new window")
+
+        # Pressed in a hole and moved: the overlay is dragged, nothing reaches the window below.
+        hole = (left + inside[0], top + inside[1])
+        self.x.move_pointer(*hole)
+        with self.x.holding(("left",)):
+            for step in range(1, 6):
+                self.x.move_pointer(hole[0] + 4 * step, hole[1] + 2 * step)
+                time.sleep(0.02)
+        want = (left + 20, top + 10)
+        wait_until(lambda: self.x.geometry(window)[:2] == want, timeout=5,
+                   what=lambda: f"the overlay at {want}, is at {self.x.geometry(window)[:2]}")
+        self.assertEqual(below.take(), [])
+
+        # The key colour (the picture's corner) still lets a press through.
+        left, top = want
+        self.x.move_pointer(left, top)
+        self.x.run(["xdotool", "click", "1"])
+        wait_until(lambda: below.take() == [(left, top)], timeout=5,
+                   what=lambda: f"the press below the key colour, got {below.take()}")
+
+        # A double-click in a hole ends the program.
+        self.x.move_pointer(left + inside[0], top + inside[1])
+        self.x.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
+        wait_until(lambda: not program.alive(), timeout=10,
+                   what="the program ended by a double-click in a hole")
+        self.assertEqual(below.take(), [(left, top)])
+
+
 class InvisibleOverlayTest(ShapeCase):
     """Under a compositing manager an overlay at opacity 0 or 1 is there but cannot be seen."""
 

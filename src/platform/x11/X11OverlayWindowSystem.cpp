@@ -169,12 +169,33 @@ void X11OverlayWindowSystem::LetClicksThrough(WindowHandle handle, bool through)
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     if (!shape || !shape->present) return;
     const auto window = static_cast<xcb_window_t>(handle.id);
+    clicksThrough_ = through;
+    cover_.Cover(c, window, picture_, !through);
     if (through)
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                              window, 0, 0, 0, nullptr);
     else
         // No mask: the input shape goes, and the server takes input within the bounding shape.
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+}
+
+void X11OverlayWindowSystem::TakeClicksOnPicture(WindowHandle handle, const std::uint32_t* pixels,
+                                                 int width, int height, int stride, TColor key) {
+    xcb_connection_t* c = Usable(handle);
+    if (!c) return;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) return;
+    width = pixels ? std::clamp(width, 0, 32767) : 0;
+    height = pixels ? std::clamp(height, 0, 32767) : 0;
+    picture_ =
+        OpaqueRectangles(pixels, width, height, std::max(stride, width), ArgbOf(key) & 0xFFFFFFu);
+    cover_.Cover(c, static_cast<std::uint32_t>(handle.id), picture_, !clicksThrough_);
+    Stacking().SetCompanion(cover_.Window());
+}
+
+bool X11OverlayWindowSystem::AimAtWindow(std::string_view eventType, void* event,
+                                         WindowHandle window) {
+    return eventType == "xcb_generic_event_t" && window.id && cover_.AimAtWindow(event);
 }
 
 void X11OverlayWindowSystem::Flush(WindowHandle handle) {
@@ -198,6 +219,7 @@ void X11OverlayWindowSystem::Place(WindowHandle handle, int x, int y, int width,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
+    cover_.Follow(x, y, width, height);
 }
 
 std::optional<MoveNotice> X11OverlayWindowSystem::MoveNoticeOf(std::string_view eventType,

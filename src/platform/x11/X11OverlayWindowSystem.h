@@ -4,6 +4,7 @@
 
 #include "core/OverlayWindowSystem.h"
 #include "platform/x11/X11CompositorWatch.h"
+#include "platform/x11/X11PictureCover.h"
 #include "platform/x11/X11StackingWatch.h"
 
 namespace vp {
@@ -25,6 +26,10 @@ public:
     // An empty input shape; without, the input shape is removed, so the window takes clicks where
     // its bounding shape lets it. Nothing happens without the Shape extension.
     void LetClicksThrough(WindowHandle window, bool through) override;
+    // An input-only window right below this one takes the picture's clicks (X11PictureCover).
+    void TakeClicksOnPicture(WindowHandle window, const std::uint32_t* pixels, int width,
+                             int height, int stride, TColor key) override;
+    bool AimAtWindow(std::string_view eventType, void* event, WindowHandle window) override;
     void Flush(WindowHandle window) override;
     // One round trip: the server handles a connection's requests in order.
     void WaitUntilDone(WindowHandle window) override;
@@ -51,6 +56,9 @@ private:
     std::unique_ptr<X11CompositorWatch> watch_;
     X11StackingWatch& Stacking();
     std::unique_ptr<X11StackingWatch> stacking_;
+    X11PictureCover cover_;
+    std::vector<xcb_rectangle_t> picture_;
+    bool clicksThrough_ = false;
 };
 
 }  // namespace vp

@@ -85,9 +85,17 @@ void X11StackingWatch::Keep(std::uint32_t window, bool onTop) {
         xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
                              values);
     }
+    StackCompanion();
     xcb_flush(c_);
     // The round trips above may have queued news that the descriptor no longer shows.
     TakeNews();
+}
+
+void X11StackingWatch::StackCompanion() {
+    if (!companion_ || !window_) return;
+    const std::uint32_t values[] = {window_, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c_, companion_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
 }
 
 void X11StackingWatch::TakeNews() {
@@ -143,7 +151,10 @@ void X11StackingWatch::TakeNews() {
         xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
                              values);
     }
-    if (raise || below) xcb_flush(c_);
+    if (raise || below) {
+        StackCompanion();
+        xcb_flush(c_);
+    }
 }
 
 }  // namespace vp

@@ -30,6 +30,8 @@ public:
     void Keep(std::uint32_t window, bool onTop);
     // Reads all that arrived and restacks the kept window as Keep asked.
     void TakeNews();
+    // A window that goes right below the kept one whenever that is restacked; 0 for none.
+    void SetCompanion(std::uint32_t window) { companion_ = window; }
 
 private:
     // A window the manager stacks: any that is not override-redirect, and the override-redirect
@@ -42,6 +44,8 @@ private:
     std::uint32_t root_ = 0;
     std::uint32_t window_ = 0;
     bool onTop_ = true;
+    std::uint32_t companion_ = 0;
+    void StackCompanion();
     // Windows a client was reparented into.
     std::unordered_set<std::uint32_t> frames_;
     // Managed windows shown since the kept window left the front.

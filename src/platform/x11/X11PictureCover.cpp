@@ -1,0 +1,156 @@
+#include "platform/x11/X11PictureCover.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/x11/XcbReply.h"
+
+namespace vp {
+
+X11PictureCover::~X11PictureCover() {
+    if (c_ && cover_ && !xcb_connection_has_error(c_)) {
+        xcb_destroy_window(c_, cover_);
+        xcb_flush(c_);
+    }
+}
+
+void X11PictureCover::Cover(xcb_connection_t* c, std::uint32_t window,
+                            std::vector<xcb_rectangle_t> picture, bool wanted) {
+    if (cover_ && (c != c_ || window != window_)) {
+        xcb_destroy_window(c_, cover_);
+        cover_ = 0;
+        shown_ = false;
+    }
+    c_ = c;
+    window_ = window;
+    if (!wanted || picture.empty()) {
+        Hide();
+        return;
+    }
+    if (!cover_) {
+        XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        if (!geometry) return;
+        XcbReply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+        if (!place) return;
+        cover_ = xcb_generate_id(c);
+        // Unmanaged like the window it covers; the toolkit's connection hears its pointer events,
+        // in both the core and the XInput 2 form, whichever the toolkit listens to.
+        const std::uint32_t values[] = {
+            1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                   XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                   XCB_EVENT_MASK_LEAVE_WINDOW};
+        xcb_create_window(c, 0, cover_, geometry->root, place->dst_x, place->dst_y,
+                          std::max<std::uint16_t>(geometry->width, 1),
+                          std::max<std::uint16_t>(geometry->height, 1), 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE |
+                   XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_ENTER |
+                   XCB_INPUT_XI_EVENT_MASK_LEAVE};
+        if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
+            input && input->present) {
+            inputOpcode_ = input->major_opcode;
+            xcb_input_xi_select_events(c, cover_, 1, &mask.head);
+        }
+    }
+    // Each part within a plain request, as for the window's own shape.
+    constexpr std::size_t perRequest = (65535 - 4) / 2;
+    std::size_t sent = 0;
+    do {
+        const std::size_t n = std::min(perRequest, picture.size() - sent);
+        xcb_shape_rectangles(c, sent == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
+                             XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, cover_, 0, 0,
+                             static_cast<std::uint32_t>(n), picture.data() + sent);
+        sent += n;
+    } while (sent < picture.size());
+    Show();
+}
+
+void X11PictureCover::Follow(int x, int y, int width, int height) {
+    if (!cover_) return;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(std::clamp(x, -32768, 32767)),
+                                    static_cast<std::uint32_t>(std::clamp(y, -32768, 32767)),
+                                    static_cast<std::uint32_t>(std::clamp(width, 1, 32767)),
+                                    static_cast<std::uint32_t>(std::clamp(height, 1, 32767))};
+    xcb_configure_window(c_, cover_,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+}
+
+void X11PictureCover::Restack() {
+    if (!shown_) return;
+    // Right below: the window's own pixels take their clicks themselves, its holes fall through
+    // onto the cover, and nothing lies between the two.
+    const std::uint32_t values[] = {window_, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c_, cover_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
+}
+
+void X11PictureCover::Show() {
+    if (shown_ || !cover_) return;
+    xcb_map_window(c_, cover_);
+    shown_ = true;
+    Restack();
+}
+
+void X11PictureCover::Hide() {
+    if (!shown_) return;
+    xcb_unmap_window(c_, cover_);
+    shown_ = false;
+}
+
+bool X11PictureCover::AimAtWindow(void* event) {
+    if (!cover_ || !event) return false;
+    auto* generic = static_cast<xcb_generic_event_t*>(event);
+    switch (generic->response_type & 0x7F) {
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY: {
+            // These five lay out time, root, event and child alike.
+            auto* e = static_cast<xcb_button_press_event_t*>(event);
+            if (e->event != cover_) return false;
+            e->event = window_;
+            return true;
+        }
+        case XCB_GE_GENERIC: {
+            auto* ge = static_cast<xcb_ge_generic_event_t*>(event);
+            if (!inputOpcode_ || ge->extension != inputOpcode_) return false;
+            switch (ge->event_type) {
+                case XCB_INPUT_BUTTON_PRESS:
+                case XCB_INPUT_BUTTON_RELEASE:
+                case XCB_INPUT_MOTION: {
+                    auto* e = static_cast<xcb_input_button_press_event_t*>(event);
+                    if (e->event != cover_) return false;
+                    e->event = window_;
+                    return true;
+                }
+                case XCB_INPUT_ENTER:
+                case XCB_INPUT_LEAVE: {
+                    auto* e = static_cast<xcb_input_enter_event_t*>(event);
+                    if (e->event != cover_) return false;
+                    e->event = window_;
+                    return true;
+                }
+                default:
+                    return false;
+            }
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace vp
