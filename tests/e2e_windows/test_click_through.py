@@ -7,7 +7,7 @@ import threading
 import time
 import unittest
 
-from wineharness import Program, WineSession, exe_path, wait_until
+from wineharness import Program, WineCase, wait_until
 from xharness import stop_process
 
 IDLE = {"firstime": 1, "noclick": 0, "onclick": 0, "followpointer": 0, "width": 32,
@@ -44,18 +44,7 @@ class ClickRecorder:
                 if line.startswith("press ")]
 
 
-class ClickThroughTest(unittest.TestCase):
-
-    @classmethod
-    def setUpClass(cls):
-        if not os.path.exists(exe_path()):
-            raise RuntimeError("program not built: " + exe_path())
-        cls.wine = WineSession().start()
-        cls.x = cls.wine.x
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.stop()
+class ClickThroughTest(WineCase):
 
     def setUp(self):
         self.addCleanup(self.x.release_all)

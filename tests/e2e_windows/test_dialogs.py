@@ -2,10 +2,9 @@
 the Settings window, moving through the controls with Tab, Esc on About, and the Settings and
 About windows scaled with the display's DPI while the overlay keeps its pixel size."""
 
-import os
 import unittest
 
-from wineharness import TITLE, Program, WineSession, exe_path, wait_until
+from wineharness import TITLE, Program, WineCase, wait_until
 
 # No "firstime": every start is a first run, which opens the Settings window.
 FIRST_RUN = {"noclick": 128, "onclick": 200, "followpointer": 0, "width": 32, "height": 48,
@@ -62,18 +61,7 @@ def inside(rect, outer):
             and rect[3] <= outer[3])
 
 
-class DialogsTest(unittest.TestCase):
-
-    @classmethod
-    def setUpClass(cls):
-        if not os.path.exists(exe_path()):
-            raise RuntimeError("program not built: " + exe_path())
-        cls.wine = WineSession().start()
-        cls.x = cls.wine.x
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.stop()
+class DialogsTest(WineCase):
 
     def start(self, settings=FIRST_RUN):
         self.wine.write_settings(settings)
@@ -132,7 +120,8 @@ class DialogsTest(unittest.TestCase):
             found = self.wine.focus()
             return stops.index(found["rect"]) if found and found["rect"] in stops else None
         # The window opens with the focus on its first control; Tab wraps round at the ends.
-        wait_until(lambda: focused() == 0, what=lambda: f"the focus on Edit1: {self.wine.focus()}")
+        wait_until(lambda: focused() == 0,
+                   what=lambda: f"the focus on the idle opacity edit: {self.wine.focus()}")
         forward = list(range(1, len(stops))) + [0]
         backward = list(range(len(stops) - 1, -1, -1))
         for key, order in [("Tab", forward), ("shift+Tab", backward)]:

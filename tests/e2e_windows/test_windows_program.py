@@ -6,7 +6,7 @@ import tempfile
 import time
 import unittest
 
-from wineharness import TITLE, Program, WineSession, exe_path, wait_until, xharness
+from wineharness import TITLE, Program, WineCase, exe_path, wait_until, xharness
 from xlib import ScreenReader
 
 IDLE = {"firstime": 1, "noclick": 128, "onclick": 200, "followpointer": 0, "width": 32,
@@ -23,18 +23,7 @@ def picture(name):
     return xharness.read_png(os.path.join(os.path.dirname(exe_path()), "img", name))
 
 
-class WindowsProgramTest(unittest.TestCase):
-
-    @classmethod
-    def setUpClass(cls):
-        if not os.path.exists(exe_path()):
-            raise RuntimeError("program not built: " + exe_path())
-        cls.wine = WineSession().start()
-        cls.x = cls.wine.x
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.stop()
+class WindowsProgramTest(WineCase):
 
     def setUp(self):
         self.addCleanup(self.x.release_all)
@@ -64,26 +53,6 @@ class WindowsProgramTest(unittest.TestCase):
         """Whether the window has the system's topmost style (Wine shows it to the window manager
         only once the window is managed)."""
         return self.wine.driver("topmost", title).strip() == "1"
-
-    def choose_from_tray_menu(self, item):
-        """Opens the tray icon's menu with the right button and clicks one of its four items."""
-        icon = self.wine.tray_icon()
-        x, y, w, h = self.x.geometry(icon)
-        ours = ["xdotool", "search", "--onlyvisible", "--class", "veltranepro"]
-        before = set(self.x.run(ours, check=False).stdout.split())
-        self.x.move_pointer(x + w // 2, y + h // 2)
-        self.x.run(["xdotool", "click", "3"])
-
-        def menu():
-            new = [wnd for wnd in self.x.run(ours, check=False).stdout.split() if wnd not in before]
-            for wnd in new:
-                geometry = self.x.geometry(int(wnd))
-                if geometry[3] > 20:
-                    return geometry
-            return None
-        mx, my, mw, mh = wait_until(menu, what="the tray menu")
-        # Four items of one height, no separators.
-        self.x.click(mx + mw // 2, my + mh * (2 * item + 1) // 8)
 
     def test_pictures_and_opacity_follow_the_held_inputs(self):
         program = self.start()
@@ -204,7 +173,7 @@ class WindowsProgramTest(unittest.TestCase):
         program = self.start()
         program.overlay(32, 48)
         self.assertTrue(self.stays_on_top(TITLE))
-        self.choose_from_tray_menu(0)  # Settings
+        self.wine.choose_from_tray_menu(0)  # Settings
         settings = self.wine.window("Settings")
         self.assertEqual(self.x.geometry(settings)[2:], (387, 313))
         # While it is open the overlay stops staying on top (following is off).
@@ -227,26 +196,26 @@ class WindowsProgramTest(unittest.TestCase):
         self.x.run(["xdotool", "windowactivate", "--sync", str(settings), "key", "alt+F4"])
         wait_until(lambda: not self.x.find_windows(name="^Settings$"), what="Settings hidden")
         wait_until(lambda: self.stays_on_top(TITLE), what="the overlay on top again")
-        self.choose_from_tray_menu(3)  # Quit
+        self.wine.choose_from_tray_menu(3)  # Quit
         self.assertEqual(program.wait_exit(15), 0)
 
     def test_about_and_homepage_from_the_tray_menu(self):
         program = self.start()
         program.overlay(32, 48)
-        self.choose_from_tray_menu(1)  # About
+        self.wine.choose_from_tray_menu(1)  # About
         about = self.wine.window("About")
         self.assertEqual(self.x.geometry(about)[2:], (371, 260))
-        self.choose_from_tray_menu(1)
+        self.wine.choose_from_tray_menu(1)
         time.sleep(0.5)
         self.assertEqual(len(self.x.find_windows(name="^About$")), 1)
         # Alt+F4 is the close button's command; the window hides and the program goes on.
         self.x.run(["xdotool", "windowactivate", "--sync", str(about), "key", "alt+F4"])
         wait_until(lambda: not self.x.find_windows(name="^About$"), what="the About window hidden")
         self.assertIsNone(program.wait_exit(1))
-        self.choose_from_tray_menu(1)
+        self.wine.choose_from_tray_menu(1)
         self.wine.window("About")
         # Homepage hands the product page to the shell, which passes it to the browser.
-        self.choose_from_tray_menu(2)
+        self.wine.choose_from_tray_menu(2)
         wait_until(lambda: self.wine.opened_pages(), what="a page opened")
         self.assertEqual(self.wine.opened_pages(), [HOMEPAGE])
 

@@ -11,6 +11,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import xharness  # noqa: E402
@@ -232,3 +233,19 @@ class Program:
     def stop(self):
         if self.proc:
             xharness.stop_process(self.proc)
+
+
+class WineCase(unittest.TestCase):
+    """A test class with a Wine session of its own (its wineserver and X server) for all its
+    tests."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(exe_path()):
+            raise RuntimeError("program not built: " + exe_path())
+        cls.wine = WineSession().start()
+        cls.x = cls.wine.x
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()

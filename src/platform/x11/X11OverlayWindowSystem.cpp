@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#include "platform/x11/X11ShapeRegion.h"
 #include "platform/x11/XcbReply.h"
 
 namespace vp {
@@ -148,19 +149,7 @@ void X11OverlayWindowSystem::CutOutColor(WindowHandle handle, const std::uint32_
     const std::vector<xcb_rectangle_t> rects =
         OpaqueRectangles(pixels, width, height, std::max(stride, width), ArgbOf(key) & 0xFFFFFFu);
 
-    // The region goes in parts, the first replacing the old region (even when empty) and the rest
-    // adding to it. Each part stays within a plain request (65535 words, the header 4): the X.Org
-    // server (21.1) takes a larger, BIG-REQUESTS shape request for an empty region.
-    constexpr std::size_t perRequest = (65535 - 4) / 2;
-    const auto window = static_cast<xcb_window_t>(handle.id);
-    std::size_t sent = 0;
-    do {
-        const std::size_t n = std::min(perRequest, rects.size() - sent);
-        xcb_shape_rectangles(c, sent == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
-                             XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
-                             static_cast<std::uint32_t>(n), rects.data() + sent);
-        sent += n;
-    } while (sent < rects.size());
+    SetShapeRectangles(c, XCB_SHAPE_SK_BOUNDING, static_cast<xcb_window_t>(handle.id), rects);
 }
 
 void X11OverlayWindowSystem::LetClicksThrough(WindowHandle handle, bool through) {

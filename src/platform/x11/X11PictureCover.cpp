@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/x11/X11ShapeRegion.h"
 #include "platform/x11/XcbReply.h"
 
 namespace vp {
@@ -63,16 +64,7 @@ void X11PictureCover::Cover(xcb_connection_t* c, std::uint32_t window,
             xcb_input_xi_select_events(c, cover_, 1, &mask.head);
         }
     }
-    // Each part within a plain request, as for the window's own shape.
-    constexpr std::size_t perRequest = (65535 - 4) / 2;
-    std::size_t sent = 0;
-    do {
-        const std::size_t n = std::min(perRequest, picture.size() - sent);
-        xcb_shape_rectangles(c, sent == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
-                             XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, cover_, 0, 0,
-                             static_cast<std::uint32_t>(n), picture.data() + sent);
-        sent += n;
-    } while (sent < picture.size());
+    SetShapeRectangles(c, XCB_SHAPE_SK_INPUT, cover_, picture);
     Show();
 }
 
