@@ -32,7 +32,7 @@ std::string UsageText(const std::string& program) {
 }
 
 std::string VersionText() {
-    return "Veltrane Pro 1.0\n";
+    return std::string("Veltrane Pro ") + VP_VERSION + "\n";
 }
 
 }  // namespace vp

@@ -7,6 +7,7 @@
 #include "ExeBaseName.h"
 #include "FollowPlacement.h"
 #include "MousePicture.h"
+#include "PictureLookup.h"
 #include "SettingsWindow.h"
 #include "StateImages.h"
 #include "StoredSettings.h"
@@ -95,7 +96,7 @@ void OverlayWindow::OnCreate() {
     std::exception_ptr pictureError;
     auto load = [&](Image& image, const std::string& file) {
         try {
-            image.Picture = s.pictures.LoadFromFile(PlatformPath(file, s.rules));
+            image.Picture = LoadProgramPicture(s.pictures, file, exePath, s.rules);
         } catch (...) {
             if (!pictureError) pictureError = std::current_exception();
         }

@@ -2,7 +2,17 @@
 
 namespace vp {
 
+std::string WorkingDirectoryPlace(const std::string& workingDirectory) {
+    return "the working directory \"" + workingDirectory + "\"";
+}
+
 std::string PictureErrorText(const std::string& path, const std::string& workingDirectory,
+                             PictureProblem problem, const std::string& detail) {
+    return PictureErrorText(path, std::vector{WorkingDirectoryPlace(workingDirectory)}, problem,
+                            detail);
+}
+
+std::string PictureErrorText(const std::string& path, const std::vector<std::string>& places,
                              PictureProblem problem, const std::string& detail) {
     std::string reason;
     switch (problem) {
@@ -23,8 +33,11 @@ std::string PictureErrorText(const std::string& path, const std::string& working
             break;
     }
     if (!detail.empty()) reason += " (" + detail + ")";
-    return "Unable to open file \"" + path + "\" (looked in the working directory \"" +
-           workingDirectory + "\"): " + reason;
+    std::string where;
+    for (const std::string& place : places)
+        if (!place.empty()) where += (where.empty() ? "" : " and in ") + place;
+    return "Unable to open file \"" + path + "\"" +
+           (where.empty() ? "" : " (looked in " + where + ")") + ": " + reason;
 }
 
 }  // namespace vp

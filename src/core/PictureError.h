@@ -1,6 +1,8 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vp {
 
@@ -8,10 +10,30 @@ namespace vp {
 // a user who started the program elsewhere needs to see both the reason and where it looked.
 enum class PictureProblem { kMissing, kFolder, kNoAccess, kTooBig, kDamaged };
 
+// What a picture loader raises: the text for the user, and the reason and the place it looked in
+// for whoever tries another place next.
+class PictureLoadError : public std::runtime_error {
+public:
+    PictureLoadError(const std::string& text, PictureProblem problem, std::string place)
+        : std::runtime_error(text), problem(problem), place(std::move(place)) {}
+    PictureProblem problem;
+    // How the error text names where the loader looked ("the working directory \"/w\""); empty
+    // for a full path.
+    std::string place;
+};
+
 // "Unable to open file "img/x.png" (looked in the working directory "/w"): no such file";
 // `detail` adds the decoder's words for a damaged file or the size of a too big one.
 std::string PictureErrorText(const std::string& path, const std::string& workingDirectory,
                              PictureProblem problem, const std::string& detail = {});
+
+// The same with any number of places, each as PictureLoadError::place names it, joined by
+// " and in "; empty ones are left out, and with none the parenthesis too.
+std::string PictureErrorText(const std::string& path, const std::vector<std::string>& places,
+                             PictureProblem problem, const std::string& detail = {});
+
+// How an error text names the working directory as the place looked in.
+std::string WorkingDirectoryPlace(const std::string& workingDirectory);
 
 // Pictures larger than this many pixels are refused rather than decoded: the overlay shows them
 // at a few dozen pixels, and a huge one would only cost memory.

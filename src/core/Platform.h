@@ -14,7 +14,7 @@ public:
     virtual bool Show(const std::string& title, const std::string& text) = 0;
 };
 
-// Loads a picture file. Raises std::runtime_error with the loader's message when it cannot.
+// Loads a picture file. Raises PictureLoadError (PictureError.h) when it cannot.
 class IPictureLoader {
 public:
     virtual ~IPictureLoader() = default;
@@ -42,6 +42,10 @@ struct PlatformRules {
     char pathSeparator = '/';
     int executableSuffixLength = 0;  // 4 for ".exe"
     std::string lineEnding = "\n";
+    // Where an installed copy keeps its data, relative to the executable's folder ("../share/x"):
+    // pictures missing from the working directory are looked for there. Empty: only the working
+    // directory.
+    std::string installedDataFolder = {};
 };
 
 }  // namespace vp

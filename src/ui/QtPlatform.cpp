@@ -15,9 +15,14 @@ namespace vp::ui {
 
 PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     const QString file = QString::fromStdString(path);
+    // A full path says itself where it was looked for.
+    const std::string place = QDir::isRelativePath(file)
+                                  ? WorkingDirectoryPlace(QDir::currentPath().toStdString())
+                                  : std::string();
     const auto fail = [&](PictureProblem problem, const QString& detail = {}) {
-        throw std::runtime_error(PictureErrorText(path, QDir::currentPath().toStdString(), problem,
-                                                  detail.toStdString()));
+        throw PictureLoadError(
+            PictureErrorText(path, std::vector{place}, problem, detail.toStdString()), problem,
+            place);
     };
     const QFileInfo info(file);
     if (!info.exists()) fail(PictureProblem::kMissing);

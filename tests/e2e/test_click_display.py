@@ -239,9 +239,16 @@ class MissingPicturesTest(SessionTestCase):
     TAIL = ("\n\nPress OK to ignore and risk data corruption.\n"
             "Press Cancel to kill the program.")
 
-    def text(self, folder, reason):
-        return (f'Unable to open file "{self.FIRST}" (looked in the working directory '
-                f'"{folder}"): {reason}.' + self.TAIL)
+    def text(self, folder, reason, program=None):
+        """The box's text; a missing picture is also looked for in the data folder an installed
+        copy of the program has, beside the executable's folder."""
+        where = f'the working directory "{folder}"'
+        if program is not None:
+            exe = os.path.realpath(program.exe)
+            installed = os.path.join(os.path.dirname(os.path.dirname(exe)), "share",
+                                     "veltranepro")
+            where += f' and in the installed data folder "{installed}"'
+        return f'Unable to open file "{self.FIRST}" (looked in {where}): {reason}.' + self.TAIL
 
     def start_without_pictures(self, **kw):
         empty = tempfile.mkdtemp(prefix="no-img-", dir=self.x.tmp)
@@ -259,7 +266,8 @@ class MissingPicturesTest(SessionTestCase):
         program = self.start_without_pictures()
         window = program.window("VeltranePro")
         box = self.error_box(program)
-        self.assertEqual(box.find("label").name, self.text(self.folder, "no such file"))
+        self.assertEqual(box.find("label").name,
+                         self.text(self.folder, "no such file", program))
         self.x.click(*box.find("push button", "OK").centre())
         wait_until(lambda: window not in self.x.find_windows(name="^VeltranePro$", pid=program.pid),
                    what="the error box to close")
@@ -296,7 +304,8 @@ class MissingPicturesTest(SessionTestCase):
         program = self.start_without_pictures(exe_name="Veltrane Copy")
         program.window("Veltrane Copy")
         box = self.error_box(program)
-        self.assertEqual(box.find("label").name, self.text(self.folder, "no such file"))
+        self.assertEqual(box.find("label").name,
+                         self.text(self.folder, "no such file", program))
         self.x.click(*box.find("push button", "Cancel").centre())
         self.assertIsNotNone(program.wait_exit(5), "the program still runs after Cancel")
 

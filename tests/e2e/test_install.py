@@ -1,8 +1,10 @@
 """End to end: the installed program started from its menu entry the way a launcher starts it
-(dex, which honours the entry's working directory) finds its pictures, wherever the launcher
-itself runs. The prefix has a blank in it, so the entry's command must be quoted right."""
+(dex), in the launcher's own folder, finds its pictures in the installed data folder; a folder of
+one's own with an img/ in it still comes first. The prefix has a blank in it, so the entry's
+command must be quoted right."""
 
 import os
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -65,15 +67,35 @@ class InstallTest(SessionTestCase):
             cls.x.stop()
             raise
 
+    def overlay_of(self, pid):
+        """The overlay's window once it shows; fails if the error box came up instead."""
+        def window(title):
+            return self.x.find_windows(name="^" + title + "$", pid=pid)
+
+        def overlay_or_box():
+            if window("VeltranePro"):
+                return "box"
+            found = window(TITLE)
+            if found and self.x.geometry(found[0])[2:] == (32, 48 + CAPTION_STRIP):
+                return found[0]
+            return None
+        overlay = wait_until(overlay_or_box, timeout=15, what="the overlay or an error box")
+        self.assertNotEqual(overlay, "box", "the error box came up")
+        return overlay, window
+
+    def assert_shows(self, overlay, picture):
+        wait_until(lambda: not visible_mismatches(self.x.screenshot(),
+                                                  *self.x.geometry(overlay)[:2], read_png(picture)),
+                   timeout=5, interval=0.05, what=f"the overlay to show {picture}")
+
     def test_menu_entry_starts_the_overlay_with_its_pictures(self):
         entry_path = os.path.join(self.prefix, "share", "applications", "veltranepro.desktop")
         entry = desktop_entry(entry_path)
         self.assertEqual(entry.get("Type"), "Application")
-        folder = entry.get("Path")
-        self.assertEqual(folder, os.path.join(self.prefix, "share", "veltranepro"))
-        icon = os.path.join(self.prefix, "share", "icons", "hicolor", "16x16", "apps",
-                            entry.get("Icon", "?") + ".png")
-        self.assertEqual(png_size(icon), (16, 16))
+        for size in (16, 32, 48):
+            icon = os.path.join(self.prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps",
+                                entry.get("Icon", "?") + ".png")
+            self.assertEqual(png_size(icon), (size, size))
 
         # The launcher runs in a folder of its own, with no img/ in it.
         elsewhere = tempfile.mkdtemp(prefix="launcher-", dir=self.x.tmp)
@@ -91,27 +113,26 @@ class InstallTest(SessionTestCase):
             except OSError:
                 return None
         pid = wait_until(started, timeout=15, what="dex to start the installed program")
-        self.assertEqual(os.readlink(f"/proc/{pid}/cwd"), folder, "the launcher ignored Path")
+        self.assertEqual(os.readlink(f"/proc/{pid}/cwd"), elsewhere)
 
-        # A missing picture would bring up the error box, titled after the executable, first.
-        def window(title):
-            return self.x.find_windows(name="^" + title + "$", pid=pid)
-
-        def overlay_or_box():
-            if window("VeltranePro"):
-                return "box"
-            found = window(TITLE)
-            if found and self.x.geometry(found[0])[2:] == (32, 48 + CAPTION_STRIP):
-                return found[0]
-            return None
-        overlay = wait_until(overlay_or_box, timeout=15, what="the overlay or an error box")
-        self.assertNotEqual(overlay, "box", "the error box came up:\n" + program.log())
-
-        idle = read_png(os.path.join(folder, "img", "mouse-empty.png"))
-        wait_until(lambda: not visible_mismatches(self.x.screenshot(),
-                                                  *self.x.geometry(overlay)[:2], idle),
-                   timeout=5, interval=0.05, what="the overlay to show the idle picture")
+        overlay, window = self.overlay_of(pid)
+        self.assert_shows(overlay, os.path.join(self.prefix, "share", "veltranepro", "img",
+                                                "mouse-empty.png"))
         time.sleep(0.5)  # the start-up task runs 100 ms after start
+        self.assertEqual(window("VeltranePro"), [], "an error box came up after start")
+
+    def test_pictures_in_the_working_directory_come_first(self):
+        # A folder of one's own whose idle picture is another one: that one shows.
+        own = tempfile.mkdtemp(prefix="own-img-", dir=self.x.tmp)
+        os.mkdir(os.path.join(own, "img"))
+        installed_img = os.path.join(self.prefix, "share", "veltranepro", "img")
+        mine = os.path.join(own, "img", "mouse-empty.png")
+        shutil.copy(os.path.join(installed_img, "mouse-left.png"), mine)
+        program = self.start_program(exe=os.path.join(self.prefix, "bin", "VeltranePro"),
+                                     cwd=own, settings=SETTINGS)
+        overlay, window = self.overlay_of(program.pid)
+        self.assert_shows(overlay, mine)
+        time.sleep(0.5)
         self.assertEqual(window("VeltranePro"), [], "an error box came up after start")
 
 

@@ -1,12 +1,15 @@
 #include "FakePlatform.h"
 
 #include "core/MousePicture.h"
+#include "core/PictureError.h"
 #include "core/StateImages.h"
 
 namespace vp::test {
 
 PicturePtr FakePictureLoader::LoadFromFile(const std::string& path) {
-    if (missing.count(path)) throw std::runtime_error("Unable to open file \"" + path + "\"");
+    if (missing.count(path))
+        throw PictureLoadError("Unable to open file \"" + path + "\"", PictureProblem::kMissing,
+                               WorkingDirectoryPlace("/fake"));
     loaded.push_back(path);
     if (path == "img/mouse-empty.png" && (idleWidth != 32 || idleHeight != 48)) {
         auto picture = std::make_shared<Picture>();

@@ -32,7 +32,8 @@ PlatformServices CreatePlatformServices() {
     services.store = std::move(store);
     services.process = std::make_unique<PosixProcess>();
     services.overlayWindow = std::make_unique<X11OverlayWindowSystem>();
-    services.rules = PlatformRules{'/', 0, "\n"};
+    // Installed, the pictures are in the data folder beside the executable's ("../share/...").
+    services.rules = PlatformRules{'/', 0, "\n", VP_INSTALLED_DATA_FOLDER};
     return services;
 }
 
