@@ -24,6 +24,9 @@ void NativeWindow::Create(const char* className, UINT classStyle, DWORD exStyle,
         wc.lpfnWndProc = &NativeWindow::Procedure;
         wc.hInstance = instance;
         wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        // The program's icon (VeltranePro.rc) for the title bars and Alt+Tab; a program without
+        // it, such as a test, gets the system's default.
+        wc.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(1));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = className;
         if (!::RegisterClassExA(&wc))

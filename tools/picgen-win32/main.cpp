@@ -1,17 +1,23 @@
 // Writes the 36 state pictures as PNG files with the system's imaging codecs (WIC), for the
-// Windows build: vp_picgen_win32 OUTDIR. Run under Wine when cross-building.
+// Windows build: vp_picgen_win32 OUTDIR [ICOFILE]. With ICOFILE it also writes the program's icon,
+// the tray's picture at 16, 32 and 48 pixels, for the executable's resources. Run under Wine when
+// cross-building.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <objbase.h>
 #include <wincodec.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "IconFile.h"
 #include "core/Colors.h"
 #include "core/MousePicture.h"
+#include "core/PictureScale.h"
 #include "core/StateImages.h"
+#include "core/TrayIcon.h"
 
 namespace {
 
@@ -46,12 +52,28 @@ bool SavePng(IWICImagingFactory* factory, const vp::Picture& pic, const std::wst
            SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }
 
+// Explorer picks the size it shows from these: 16 in lists, 32 and 48 in icon views. The larger
+// ones repeat the pixel art's pixels rather than smoothing them.
+bool SaveIcon(const std::string& path) {
+    const vp::PicturePtr icon = vp::DrawTrayIcon();
+    const std::string bytes =
+        vp::IconFileBytes({icon, vp::ScaleNearest(*icon, 2), vp::ScaleNearest(*icon, 3)});
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vp_picgen_win32 OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: vp_picgen_win32 OUTDIR [ICOFILE]\n");
         return 2;
+    }
+    if (argc == 3 && !SaveIcon(argv[2])) {
+        std::fprintf(stderr, "vp_picgen_win32: cannot write %s\n", argv[2]);
+        return 1;
     }
     const std::string dir = argv[1];
     ::CreateDirectoryA(dir.c_str(), nullptr);

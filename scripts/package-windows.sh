@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the portable Windows zip from a clean tree: dist/VeltranePro-<version>-win64.zip with
+# VeltranePro.exe, README.txt and img\ at its root. Cross-built with mingw-w64 in Release, without
+# tests; the pictures and the icon are drawn at build time by a Windows program run under Wine.
+# The build and its Wine prefix live in build-pkg-win/ (VP_WIN_PACKAGE_BUILD_DIR overrides).
+# tests/packages/try_zip.py tries the zip as a user would.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${VP_WIN_PACKAGE_BUILD_DIR:-build-pkg-win}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+
+packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh "${packages[@]}"; else sudo bash scripts/install-deps.sh "${packages[@]}"; fi
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+wine_run=$root/tests/platform/win32/wine-run.sh
+export VP_WINEPREFIX=$build/wine-prefix
+# One server for the whole build, stopped at the end.
+export VP_WINESERVER_PERSIST=forever
+
+stop_wine() { WINEPREFIX=$VP_WINEPREFIX wineserver -k >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+
+echo "Starting Wine in $VP_WINEPREFIX"
+"$wine_run" cmd /c exit
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF -DVP_BUILD_DESKTOP=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_BUILD_WIN32=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
+cmake --build "$build" -j2
+
+# The name CPack gives the zip, from the project's version as the build configured it.
+name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$name" ] || { echo "$0: no package name in $build/CPackConfig.cmake" >&2; exit 1; }
+rm -f "$build/$name.zip"
+(cd "$build" && cpack -G ZIP)
+mkdir -p dist
+mv -f "$build/$name.zip" "dist/$name.zip"
+echo "$root/dist/$name.zip"
