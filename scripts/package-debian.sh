@@ -31,5 +31,5 @@ mv -f "$deb" dist/
 deb=dist/$(basename "$deb")
 
 # Errors fail the package; warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "$deb"
