@@ -7,8 +7,8 @@ namespace vp::win32ui {
 // Decodes picture files with the system's imaging codecs (WIC). Needs COM on the calling thread.
 class WicPictureLoader final : public IPictureLoader {
 public:
-    // Raises std::runtime_error "Unable to open file "PATH"" when the file cannot be read or
-    // decoded.
+    // Raises PictureLoadError naming the reason and, for a relative path, the working directory
+    // it was looked for in.
     PicturePtr LoadFromFile(const std::string& path) override;
 };
 

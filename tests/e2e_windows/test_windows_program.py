@@ -2,11 +2,13 @@
 
 import os
 import shutil
+import struct
 import tempfile
 import time
 import unittest
+import zlib
 
-from wineharness import TITLE, Program, WineCase, exe_path, wait_until, xharness
+from wineharness import TITLE, Program, WineCase, exe_path, wait_until, windows_path, xharness
 from xlib import ScreenReader
 
 IDLE = {"firstime": 1, "noclick": 128, "onclick": 200, "followpointer": 0, "width": 32,
@@ -169,6 +171,38 @@ class WindowsProgramTest(WineCase):
         self.x.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
         self.assertEqual(program.wait_exit(15), 0)
 
+    def test_a_left_press_with_the_right_button_held_elsewhere_reaches_no_drag(self):
+        program = self.start()
+        window = program.overlay(32, 48)
+        self.shows("mouse-empty.png", *PLACE)
+        body = (PLACE[0] + 15, PLACE[1] + 24)  # inside the mouse body: never key colour
+
+        def drag_left_by(dx, dy):
+            self.x.move_pointer(*body)
+            self.x.run(["xdotool", "mousedown", "1"])
+            try:
+                for step in range(1, 6):
+                    self.x.move_pointer(body[0] + dx * step // 5, body[1] + dy * step // 5)
+            finally:
+                self.x.run(["xdotool", "mouseup", "1"])
+
+        # Pressed away from the overlay, the right button brings its own picture in front: the
+        # left press lands on that picture, not on the idle one.
+        self.x.move_pointer(900, 700)
+        self.wine.driver("press", "right")
+        try:
+            self.shows("mouse-right.png", *PLACE)
+            drag_left_by(10, 3)
+        finally:
+            self.wine.driver("release", "right")
+        self.shows("mouse-empty.png", *PLACE)
+        time.sleep(0.3)
+        self.assertEqual(self.x.geometry(window)[:2], PLACE)
+        # With no other button held the same drag moves the overlay.
+        drag_left_by(10, 3)
+        moved = (PLACE[0] + 10, PLACE[1] + 3)
+        wait_until(lambda: self.x.geometry(window)[:2] == moved, what=f"the overlay at {moved}")
+
     def test_settings_from_the_tray_menu_store_a_set_click_and_quit_ends_with_status_0(self):
         program = self.start()
         program.overlay(32, 48)
@@ -235,17 +269,53 @@ class WindowsProgramTest(WineCase):
         self.assertEqual((self.wine.read_setting("width"), self.wine.read_setting("height")),
                          (50, 70))
 
+    def error_box_text(self):
+        self.wine.window("VeltranePro")
+        controls = self.wine.controls("VeltranePro")
+        return controls, " ".join(c["text"] for c in controls if c["cls"] == "Static")
+
     def test_missing_pictures_give_the_error_box_and_cancel_kills(self):
         empty = tempfile.mkdtemp(dir=self.x.tmp)
         program = self.start(cwd=empty)
-        self.wine.window("VeltranePro")
-        controls = self.wine.controls("VeltranePro")
-        text = " ".join(c["text"] for c in controls if c["cls"] == "Static")
-        self.assertIn('Unable to open file "img\\mouse-empty-left-middle-right.png".', text)
+        controls, text = self.error_box_text()
+        self.assertIn('Unable to open file "img\\mouse-empty-left-middle-right.png" (looked in the '
+                      f'working directory "{windows_path(empty)}"): no such file.', text)
         self.assertIn("Press Cancel to kill the program.", text)
         self.wine.click_control(next(c for c in controls if c["text"] == "Cancel"))
         self.assertEqual(program.wait_exit(15), 1)
 
+    def test_a_picture_that_is_there_but_unusable_names_the_reason(self):
+        # 4100 x 4100 grey pixels, all black: a real picture, larger than any the program takes.
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data +
+                    struct.pack(">I", zlib.crc32(kind + data)))
+        side = 4100
+        huge = (b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"\0" * ((side + 1) * side), 9)) + chunk(b"IEND", b""))
+        first = "mouse-empty-left-middle-right.png"
+        cases = [("folder", None, "it is a folder, not a picture."),
+                 ("damaged", b"\x89PNG\r\n\x1a\nthis is no picture",
+                  "the file is damaged or not a picture (error 0x"),
+                 ("too big", huge, "the picture is too big (4100 x 4100 pixels).")]
+        for name, content, reason in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(dir=self.x.tmp)
+                shutil.copytree(os.path.join(os.path.dirname(exe_path()), "img"),
+                                os.path.join(folder, "img"))
+                target = os.path.join(folder, "img", first)
+                os.remove(target)
+                if content is None:
+                    os.mkdir(target)
+                else:
+                    with open(target, "wb") as f:
+                        f.write(content)
+                program = self.start(cwd=folder)
+                controls, text = self.error_box_text()
+                self.assertIn(f'Unable to open file "img\\{first}" (looked in the working directory '
+                              f'"{windows_path(folder)}"): {reason}', text)
+                self.wine.click_control(next(c for c in controls if c["text"] == "Cancel"))
+                self.assertEqual(program.wait_exit(15), 1)
 
 if __name__ == "__main__":
     unittest.main()
