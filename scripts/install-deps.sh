@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12 (run as root), or the Debian packages named
-# as arguments. Quiet when all is there.
+# Installs what building and testing need on Debian 12, or the Debian packages named as arguments.
+# Quiet when all is there; otherwise it installs as root, through sudo when not run as root. The
+# other scripts call it plainly and leave that choice to it.
 set -euo pipefail
 
 packages=("$@")
@@ -31,7 +32,8 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -9,11 +9,8 @@ build=${VP_PACKAGE_BUILD_DIR:-build-pkg}
 # What the package's build needs besides the program's: the manual page, the library dependencies
 # (dpkg-shlibdeps, dpkg-buildflags) and the check.
 packages=(help2man dpkg-dev lintian)
-if [ "$(id -u)" -eq 0 ]; then
-    bash scripts/install-deps.sh && bash scripts/install-deps.sh "${packages[@]}"
-else
-    sudo bash scripts/install-deps.sh && sudo bash scripts/install-deps.sh "${packages[@]}"
-fi
+bash scripts/install-deps.sh
+bash scripts/install-deps.sh "${packages[@]}"
 
 # All of Debian's hardening, immediate binding too.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

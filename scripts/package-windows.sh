@@ -12,7 +12,7 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
 packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
-if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh "${packages[@]}"; else sudo bash scripts/install-deps.sh "${packages[@]}"; fi
+bash scripts/install-deps.sh "${packages[@]}"
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 wine_run=$root/tests/platform/win32/wine-run.sh

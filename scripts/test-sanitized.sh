@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VP_SANITIZE_BUILD_DIR:-build-sanitize}
 
-if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh; else sudo bash scripts/install-deps.sh; fi
+bash scripts/install-deps.sh
 # Debug: it compiles in less than half the time, and no inlining hides a bad call from the checks.
 cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug \
     -DVP_SANITIZE=ON -DVP_BUILD_BENCHMARKS=OFF \

@@ -15,7 +15,7 @@ packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64
           # the program's end-to-end tests: Wine's X11 driver on a private Xvfb, a tray host,
           # input through XTEST, screenshots
           python3 xvfb xauth openbox xdotool x11-utils imagemagick trayer)
-if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh "${packages[@]}"; else sudo bash scripts/install-deps.sh "${packages[@]}"; fi
+bash scripts/install-deps.sh "${packages[@]}"
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 wine_run=$root/tests/platform/win32/wine-run.sh
