@@ -14,7 +14,11 @@ public:
         : Control(std::move(name)), min_(min), max_(max), position_(position) {}
 
     std::function<void()> OnChange;
+    // The thumb's share of the range; 0 draws the smallest thumb.
     int PageSize = 0;
+    // How far a click in the trough moves the position. One step, as the arrows: the bars set
+    // values one at a time.
+    int LargeChange = 1;
 
     int Min() const { return min_; }
     int Max() const { return max_; }

@@ -128,12 +128,14 @@ void SettingsView::Build() {
             auto* w = new QScrollBar(Qt::Horizontal, holder);
             w->setRange(m->Min(), m->Max());
             w->setSingleStep(1);
-            w->setPageStep(m->PageSize);
+            // Qt's page step is both the thumb's share and a trough click's step: the step wins,
+            // as the thumb is at its smallest either way.
+            w->setPageStep(m->LargeChange);
             w->setValue(m->Position());
             w->setFocusPolicy(Qt::StrongFocus);
             // QScrollBar starts with inverted controls, which on a horizontal bar makes Left step
-            // up and Right step down. (The wheel, which they also turn round, does nothing at page
-            // step 0.)
+            // up and Right step down; the wheel, which they also turn round, then steps the way it
+            // turns.
             w->setInvertedControls(false);
             bars_.push_back({m, w, {}});
             // Every position the bar reports, each step of a drag included, goes to the model.

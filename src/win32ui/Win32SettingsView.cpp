@@ -250,12 +250,11 @@ void Win32SettingsView::OnScroll(HWND hwnd, int request) {
             case SB_LINERIGHT:
                 position += 1;
                 break;
-            // The component library's default large change is one step too.
             case SB_PAGELEFT:
-                position -= 1;
+                position -= bar->LargeChange;
                 break;
             case SB_PAGERIGHT:
-                position += 1;
+                position += bar->LargeChange;
                 break;
             case SB_LEFT:
                 position = bar->Min();

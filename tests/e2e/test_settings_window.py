@@ -111,6 +111,20 @@ class SettingsWindowTest(SessionTestCase):
                 self.assertEqual((value_of(bar), text_of(edit)), (want, str(want)))
                 self.expect_opacity(want, held=("ctrl",))
 
+    def test_a_click_in_the_trough_steps_by_one(self):
+        self.set_pair(self.transparency, "200", "77")
+        bar, edit = self.transparency["bars"][1], self.transparency["edits"][1]
+        left, top, width, height = extents(bar)
+        # The thumb stands at 77 of 0..255, under a third of the way: the trough lies on both
+        # sides of it, clear of the arrows.
+        for step, (x, want) in enumerate([(left + width * 4 // 5, 78), (left + width * 4 // 5, 79),
+                                          (left + width // 7, 78)]):
+            with self.subTest(step=step, want=want):
+                self.click(x, top + height // 2)
+                wait_until(lambda: self.stored()["onclick"] == str(want), timeout=5,
+                           what=lambda: f"onclick {want} in the file, it holds {self.stored()}")
+                self.assertEqual((value_of(bar), text_of(edit)), (want, str(want)))
+
     def test_size_set_in_window_resizes_overlay(self):
         # Width 10..700 and height 10..700 are taken; otherwise 32 and 64 are stored and shown.
         cases = [("50", "70", 50, 70), ("5", "701", 32, 64), ("120", "10", 120, 10)]
