@@ -17,4 +17,11 @@ struct ScreenRect {
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
+// Where a window whose frame is `width` x `height` stands in the middle of `area`: its frame, title
+// bar and borders included, is centred, as a user sees it.
+inline ScreenRect CentredIn(const ScreenRect& area, int width, int height) {
+    return {area.left + (area.width - width) / 2, area.top + (area.height - height) / 2, width,
+            height};
+}
+
 }  // namespace vp

@@ -33,8 +33,7 @@ void AboutView::Sync() {
     if (form_.Visible == isVisible()) return;
     if (form_.Visible && !shownOnce_) {
         shownOnce_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - QPoint(form_.Width / 2, form_.Height / 2));
+        centring_.BeforeFirstShow();
     }
     setVisible(form_.Visible);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "FrameCentring.h"
 #include "core/AboutWindow.h"
 #include "core/Application.h"
 
@@ -25,6 +26,7 @@ private:
     QFrame* panel_;
     QLabel* credits_;
     bool shownOnce_ = false;
+    FrameCentring centring_{*this};
 };
 
 }  // namespace vp::ui

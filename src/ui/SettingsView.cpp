@@ -178,7 +178,8 @@ void SettingsView::CopyEditTexts() {
 void SettingsView::Sync() {
     SyncControls();
     if (form_.Visible != isVisible()) {
-        if (form_.Visible && !shownBefore_ && form_.CenterOnFirstShow) MoveToScreenCentre();
+        if (form_.Visible && !shownBefore_ && form_.CenterOnFirstShow) centring_.BeforeFirstShow();
+        if (form_.Visible) shownBefore_ = true;
         setVisible(form_.Visible);
     }
 }
@@ -251,35 +252,6 @@ void SettingsView::SyncControls() {
             p.widget->setVisible(p.visible);
         }
     }
-}
-
-void SettingsView::MoveToScreenCentre() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
-    // Before the first mapping the frame is unknown and this centres the client area.
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
-}
-
-void SettingsView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (shownBefore_) return;
-    shownBefore_ = true;
-    if (form_.CenterOnFirstShow && windowHandle()) windowHandle()->installEventFilter(this);
-}
-
-// The window manager frames the window only when it maps it, and right after mapping Qt may not
-// know the frame or even the place yet: once the window is first exposed, centre it again with
-// its frame.
-bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        MoveToScreenCentre();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // The close button closes the model's window (its close handler runs, then it hides); the widget

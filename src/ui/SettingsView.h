@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameCentring.h"
 #include "core/Application.h"
 #include "core/SettingsWindow.h"
 
@@ -28,13 +29,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
     void SyncControls();
-    void MoveToScreenCentre();
     void CopyEditTexts();
 
     // What was last put on a widget, so that an unchanged model touches nothing.
@@ -64,6 +62,7 @@ private:
     int width_ = -1, height_ = -1;
     int onTop_ = -1;
     bool shownBefore_ = false;
+    FrameCentring centring_{*this};
 };
 
 }  // namespace vp::ui

@@ -3,6 +3,7 @@
 #include "Dpi.h"
 #include "FormBitmap.h"
 #include "GdiFont.h"
+#include "core/ScreenRect.h"
 
 namespace vp::win32ui {
 
@@ -47,9 +48,10 @@ void Win32AboutView::Sync() {
         shownBefore_ = true;
         RECT r;
         ::GetWindowRect(Handle(), &r);
-        ::SetWindowPos(Handle(), nullptr,
-                       (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2,
-                       (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0,
+        const ScreenRect place =
+            CentredIn({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)},
+                      r.right - r.left, r.bottom - r.top);
+        ::SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ::ShowWindow(Handle(), visible_ ? SW_SHOW : SW_HIDE);

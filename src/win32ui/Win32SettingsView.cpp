@@ -1,6 +1,7 @@
 #include "Win32SettingsView.h"
 
 #include "Dpi.h"
+#include "core/ScreenRect.h"
 
 namespace vp::win32ui {
 
@@ -278,9 +279,10 @@ void Win32SettingsView::OnScroll(HWND hwnd, int request) {
 void Win32SettingsView::MoveToScreenCentre() {
     RECT r;
     ::GetWindowRect(Handle(), &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    ::SetWindowPos(Handle(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                   (::GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0,
+    const ScreenRect place =
+        CentredIn({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)},
+                  r.right - r.left, r.bottom - r.top);
+    ::SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
