@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <exception>
+
 #include "Dpi.h"
 #include "ShellUrlOpener.h"
 #include "WicPictureLoader.h"
@@ -23,7 +25,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
 
-    vp::PlatformServices platform = vp::CreatePlatformServices();
+    // Without its services the program cannot run: say why rather than vanish.
+    vp::PlatformServices platform;
+    try {
+        platform = vp::CreatePlatformServices();
+    } catch (const std::exception& e) {
+        ::MessageBoxA(nullptr, e.what(), "VeltranePro", MB_OK | MB_ICONERROR);
+        ::CoUninitialize();
+        return 1;
+    }
     vp::win32ui::WicPictureLoader pictures;
     vp::win32ui::Win32ErrorBox errorBox;
     vp::win32ui::ShellUrlOpener opener;
