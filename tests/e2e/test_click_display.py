@@ -227,7 +227,10 @@ class ShortPressTest(OverlayCase):
         pressed = frames[1]
         self.assertTrue(self.shows(pressed, "mouse-left.png"))
         self.assertTrue(self.shows(pressed, "mouse-empty-left-right.png"))
-        self.assertGreaterEqual(frames[2].server_ms - pressed.server_ms, 40 + self.SHORTEST_MS)
+        # The right press comes 40 ms after the left one and stays its own 100 ms; the left one
+        # reached the screen a few ms after its press, which the frames count from.
+        self.assertGreaterEqual(frames[2].server_ms - pressed.server_ms,
+                                40 + self.SHORTEST_MS - 10)
 
 
 class MissingPicturesTest(SessionTestCase):

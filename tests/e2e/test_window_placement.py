@@ -14,6 +14,10 @@ SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
 
 class WindowPlacementTest(SessionTestCase):
 
+    # A session bus of its own: the tray menu then is the program's own popup window, whatever
+    # bus the tests run beside.
+    session_bus = True
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()

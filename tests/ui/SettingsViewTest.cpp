@@ -191,7 +191,7 @@ TEST(SettingsView, WindowAndWidgetsFollowTheDesign) {
             EXPECT_EQ(b->minimum(), bar->Min());
             EXPECT_EQ(b->maximum(), bar->Max());
             EXPECT_EQ(b->value(), bar->Position());
-            EXPECT_EQ(b->pageStep(), 0);
+            EXPECT_EQ(b->pageStep(), bar->LargeChange);
         } else if (auto* button = dynamic_cast<const Button*>(&c)) {
             EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(),
                       QString::fromStdString(button->Caption));
