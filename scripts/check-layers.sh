@@ -3,12 +3,13 @@
 # header, or a project header from outside the core (platform/, ui/, win32ui/, app/, ...), or
 # tests a platform macro. The core builds unchanged for every platform and for the tests on fakes,
 # so it may lean on the C++ standard library and itself alone.
-# Usage: scripts/check-layers.sh [FOLDER...]   (default src/core; project headers resolve from src/)
+# Usage: scripts/check-layers.sh [FOLDER...]   (default src/core and src/present, the overlay's
+# toolkit-free pointer rules on the core; project headers resolve from src/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD/src
 folders=("$@")
-((${#folders[@]})) || folders=(src/core)
+((${#folders[@]})) || folders=(src/core src/present)
 
 # System headers by name (the part after the last /, lower case, for Windows).
 x11_folders='^(X11|xcb|xkbcommon|GL|EGL)$'

@@ -36,12 +36,9 @@ MouseButton ButtonOf(const QMouseEvent& e) {
     return MouseButton::mbLeft;
 }
 
-// The mouse buttons as bits: left 1, middle 2, right 4.
-int ButtonBits(bool left, bool middle, bool right) {
-    return (left ? 1 : 0) | (middle ? 2 : 0) | (right ? 4 : 0);
-}
-int ButtonBits(Qt::MouseButtons b) {
-    return ButtonBits(b & Qt::LeftButton, b & Qt::MiddleButton, b & Qt::RightButton);
+OverlayPressRouter::Buttons ButtonsOf(Qt::MouseButtons b) {
+    return OverlayPressRouter::ButtonsOf(b & Qt::LeftButton, b & Qt::MiddleButton,
+                                         b & Qt::RightButton);
 }
 
 // A window larger than the whole desktop shows nothing more and would only cost memory; a stored
@@ -57,7 +54,8 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
       form_(app.Overlay()),
       windowSystem_(windowSystem),
       moveNotices_(*this, windowSystem),
-      pictureClicks_(*this, windowSystem) {
+      pictureClicks_(*this, windowSystem),
+      router_(form_) {
     setWindowTitle(QString::fromStdString(form_.Caption));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                    Qt::NoDropShadowWindowHint |
@@ -201,9 +199,7 @@ void OverlayView::Sync() {
     // something else stirs the connection: a quiet tick must not leave them waiting.
     if (changed) windowSystem_.Flush(Handle());
     if (pressShown) windowSystem_.WaitUntilDone(Handle());
-    const HeldInputs& held = form_.held;
-    layersWhileHeld_[static_cast<std::size_t>(
-        ButtonBits(held[kLeft], held[kMiddle], held[kRight]))] = CurrentLayers();
+    router_.Remember();
 }
 
 // Not QWidget::setMask: Qt takes the empty mask of an all-key picture for no mask at all and shows
@@ -259,21 +255,6 @@ WindowHandle OverlayView::Handle() {
     return {x11 ? static_cast<void*>(x11->connection()) : nullptr, id};
 }
 
-OverlayView::Layers OverlayView::CurrentLayers() const {
-    Layers layers;
-    layers.reserve(form_.Stack().size());
-    for (const Control* c : form_.Stack()) layers.push_back({c, c->Visible});
-    return layers;
-}
-
-const Control* OverlayView::ControlAt(const Layers& layers, QPoint p) {
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        const Control* c = it->control;
-        if (it->visible && QRect(c->Left, c->Top, c->Width, c->Height).contains(p)) return c;
-    }
-    return nullptr;
-}
-
 // In device pixels like the window's place, so that a drag moves the window by what the pointer
 // moved on the screen. Run it within a dispatch, where the pointer's position is fresh.
 QPoint OverlayView::InIdleImage(QPointF global) {
@@ -289,13 +270,12 @@ QPoint OverlayView::InIdleImage(QPointF global) {
 }
 
 void OverlayView::mousePressEvent(QMouseEvent* e) {
-    // Each press goes to the picture in front as it lay with the buttons held before this one.
-    const Layers& before =
-        layersWhileHeld_[static_cast<std::size_t>(ButtonBits(e->buttons() & ~e->button()))];
-    captured_ = ControlAt(before.empty() ? CurrentLayers() : before, e->position().toPoint());
-    if (captured_ != &form_.IdleImage()) return;
-    const ShiftState shift = ShiftOf(*e);
+    const QPoint at = e->position().toPoint();
     const MouseButton button = ButtonOf(*e);
+    if (!router_.IsIdleImage(
+            router_.Press(at.x(), at.y(), button, ButtonsOf(e->buttons() & ~e->button()))))
+        return;
+    const ShiftState shift = ShiftOf(*e);
     app_.Dispatch([&] {
         const QPoint p = InIdleImage(e->globalPosition());
         form_.OnIdleImagePress(button, shift, p.x(), p.y());
@@ -303,7 +283,7 @@ void OverlayView::mousePressEvent(QMouseEvent* e) {
 }
 
 void OverlayView::mouseMoveEvent(QMouseEvent* e) {
-    if (captured_ != &form_.IdleImage()) return;
+    if (!router_.IsIdleImage(router_.Captured())) return;
     const ShiftState shift = ShiftOf(*e);
     app_.Dispatch([&] {
         const QPoint p = InIdleImage(e->globalPosition());
@@ -312,24 +292,24 @@ void OverlayView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void OverlayView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->buttons() == Qt::NoButton) captured_ = nullptr;
+    router_.Release(ButtonsOf(e->buttons()));
 }
 
 // Qt delivers the second press of a double-click as this event alone.
 void OverlayView::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
-    if (captured_ != &form_.IdleImage() || e->button() != Qt::LeftButton) return;
+    // A left press that reached the idle picture holds it.
+    if (!router_.IsIdleImage(router_.Captured()) || e->button() != Qt::LeftButton) return;
     app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
 }
 
 bool OverlayView::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const Image& image1 = form_.IdleImage();
-        if (ControlAt(CurrentLayers(), help->pos()) == &image1 && image1.ShowHint &&
-            !image1.Hint.empty())
+        const std::string hint = router_.HintAt(help->pos().x(), help->pos().y());
+        if (!hint.empty())
             QToolTip::showText(help->globalPos(),
-                               QString::fromStdString(image1.Hint).replace("\r\n", "\n"), this);
+                               QString::fromStdString(hint).replace("\r\n", "\n"), this);
         else
             QToolTip::hideText();
         return true;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
-#include <vector>
 
 #include "FormRenderer.h"
 #include "MoveNoticeFilter.h"
@@ -10,6 +8,7 @@
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
+#include "present/OverlayPressRouter.h"
 
 namespace vp::ui {
 
@@ -47,24 +46,8 @@ private:
     QPointF ScreenOrigin() const;
     QPointF ToDevice(QPointF global) const;
     QPoint ToolkitPos() const;
-    struct Layer {
-        const Control* control;
-        bool visible;
-    };
-    using Layers = std::vector<Layer>;
-    Layers CurrentLayers() const;
-    // The topmost visible control under a point of the window, or null.
-    static const Control* ControlAt(const Layers& layers, QPoint local);
     // A point on the screen in the idle picture's coordinates, from the model's window position.
     QPoint InIdleImage(QPointF global);
-
-    // The control the last press went to gets the moves until every button is up.
-    const Control* captured_ = nullptr;
-    // The pictures as they last lay with each set of mouse buttons held (bit 0 left, 1 middle,
-    // 2 right). A press is judged against the pictures of the buttons held before it: the click
-    // display may already have raised the pressed button's picture when Qt delivers the press,
-    // since the tick asks the X server on a connection of its own.
-    std::array<Layers, 8> layersWhileHeld_;
 
     Application& app_;
     OverlayWindow& form_;
@@ -72,6 +55,8 @@ private:
     // The view places the window itself and keeps Qt's position out of every rule.
     MoveNoticeFilter moveNotices_;
     PictureClickFilter pictureClicks_;
+    // Which control each press, move and hint reaches.
+    OverlayPressRouter router_;
     FormRenderer renderer_;
     struct Applied {
         int left = -1, top = -1, width = -1, height = -1;

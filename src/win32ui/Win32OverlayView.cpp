@@ -11,8 +11,6 @@ namespace vp::win32ui {
 
 namespace {
 
-constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
-
 ShiftState ShiftOf(WPARAM keys) {
     ShiftState s;
     s.left = keys & MK_LBUTTON;
@@ -24,6 +22,10 @@ ShiftState ShiftOf(WPARAM keys) {
     return s;
 }
 
+OverlayPressRouter::Buttons ButtonsOf(WPARAM keys) {
+    return OverlayPressRouter::ButtonsOf(keys & MK_LBUTTON, keys & MK_MBUTTON, keys & MK_RBUTTON);
+}
+
 // A window larger than the whole desktop shows nothing more and only costs memory.
 int Side(int v, int desktop) {
     return std::clamp(v, 1, std::max(desktop, 1));
@@ -32,7 +34,7 @@ int Side(int v, int desktop) {
 }  // namespace
 
 Win32OverlayView::Win32OverlayView(Application& app, IOverlayWindowSystem& system)
-    : app_(app), form_(app.Overlay()), system_(system) {
+    : app_(app), form_(app.Overlay()), system_(system), router_(form_) {
     const bool onTop = form_.Style == FormStyle::fsSystemStayOnTop;
     Create("VeltraneProOverlay", CS_DBLCLKS,
            WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | (onTop ? WS_EX_TOPMOST : 0),
@@ -116,41 +118,22 @@ void Win32OverlayView::Sync() {
     }
     if (changed) system_.Flush(Window());
     SyncHint();
-    if (!form_.held.AnyMouseButton()) beforePress_ = CurrentLayers();
+    router_.Remember();
 }
 
+// The tool covers the idle picture; whether its hint shows is decided on every move.
 void Win32OverlayView::SyncHint() {
     if (!tooltip_) return;
     const Image& idle = form_.IdleImage();
     const RECT r{idle.Left, idle.Top, idle.Left + idle.Width, idle.Top + idle.Height};
-    if (!::EqualRect(&r, &applied_.hintRect)) {
-        applied_.hintRect = r;
-        TTTOOLINFOA tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = Handle();
-        tool.uId = 1;
-        tool.rect = r;
-        ::SendMessageA(tooltip_, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
-        tool.lpszText = const_cast<char*>(idle.Hint.c_str());
-        ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-}
-
-Win32OverlayView::Layers Win32OverlayView::CurrentLayers() const {
-    Layers layers;
-    layers.reserve(form_.Stack().size());
-    for (const Control* c : form_.Stack()) layers.push_back({c, c->Visible});
-    return layers;
-}
-
-const Control* Win32OverlayView::ControlAt(const Layers& layers, POINT p) {
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        const Control* c = it->control;
-        if (it->visible && p.x >= c->Left && p.x < c->Left + c->Width && p.y >= c->Top &&
-            p.y < c->Top + c->Height)
-            return c;
-    }
-    return nullptr;
+    if (::EqualRect(&r, &applied_.hintRect)) return;
+    applied_.hintRect = r;
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = Handle();
+    tool.uId = 1;
+    tool.rect = r;
+    ::SendMessageA(tooltip_, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 POINT Win32OverlayView::InIdleImage(LPARAM at) const {
@@ -160,11 +143,10 @@ POINT Win32OverlayView::InIdleImage(LPARAM at) const {
 }
 
 void Win32OverlayView::OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, bool doubleClick) {
-    if (!captured_) {
-        captured_ = ControlAt(beforePress_, POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
-        if (captured_) ::SetCapture(Handle());
-    }
-    if (captured_ != &form_.IdleImage()) return;
+    const Control* target = router_.Press(GET_X_LPARAM(at), GET_Y_LPARAM(at), button,
+                                          ButtonsOf(keys) & ~OverlayPressRouter::ButtonOf(button));
+    if (router_.Captured() && ::GetCapture() != Handle()) ::SetCapture(Handle());
+    if (!router_.IsIdleImage(target)) return;
     const POINT p = InIdleImage(at);
     const ShiftState shift = ShiftOf(keys);
     app_.Dispatch([&] { form_.OnIdleImagePress(button, shift, p.x, p.y); });
@@ -174,25 +156,31 @@ void Win32OverlayView::OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, 
 
 void Win32OverlayView::OnMouseMove(WPARAM keys, LPARAM at) {
     if (tooltip_) {
-        const Image& idle = form_.IdleImage();
-        const bool active =
-            idle.ShowHint && !idle.Hint.empty() &&
-            ControlAt(CurrentLayers(), POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)}) == &idle;
+        const std::string hint = router_.HintAt(GET_X_LPARAM(at), GET_Y_LPARAM(at));
+        if (!hint.empty() && hint != applied_.hintText) {
+            applied_.hintText = hint;
+            TTTOOLINFOA tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = Handle();
+            tool.uId = 1;
+            tool.lpszText = const_cast<char*>(applied_.hintText.c_str());
+            ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+        const bool active = !hint.empty();
         if (active != applied_.hintActive) {
             applied_.hintActive = active;
             ::SendMessageA(tooltip_, TTM_ACTIVATE, active, 0);
         }
     }
-    if (captured_ != &form_.IdleImage()) return;
+    if (!router_.IsIdleImage(router_.Captured())) return;
     const POINT p = InIdleImage(at);
     const ShiftState shift = ShiftOf(keys);
     app_.Dispatch([&] { form_.OnIdleImageMove(shift, p.x, p.y); });
 }
 
 void Win32OverlayView::OnButtonUp(WPARAM keys) {
-    if (keys & kAnyButton) return;
-    captured_ = nullptr;
-    if (::GetCapture() == Handle()) ::ReleaseCapture();
+    router_.Release(ButtonsOf(keys));
+    if (!router_.Captured() && ::GetCapture() == Handle()) ::ReleaseCapture();
 }
 
 LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -230,7 +218,7 @@ LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             OnButtonUp(wParam);
             return 0;
         case WM_CAPTURECHANGED:
-            captured_ = nullptr;
+            router_.Drop();
             return 0;
         case WM_CLOSE:
             // The main window: closing it (the system's close command) ends the program.

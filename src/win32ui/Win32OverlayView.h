@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <string>
 
 #include "FormBitmap.h"
 #include "NativeWindow.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
+#include "present/OverlayPressRouter.h"
 
 namespace vp::win32ui {
 
@@ -27,13 +28,6 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    struct Layer {
-        const Control* control;
-        bool visible;
-    };
-    using Layers = std::vector<Layer>;
-    Layers CurrentLayers() const;
-    static const Control* ControlAt(const Layers& layers, POINT client);
     void OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, bool doubleClick);
     void OnMouseMove(WPARAM keys, LPARAM at);
     void OnButtonUp(WPARAM keys);
@@ -48,11 +42,8 @@ private:
     IOverlayWindowSystem& system_;
     FormBitmap bitmap_;
     HWND tooltip_ = nullptr;
-    // The control a button was pressed on keeps the mouse until every button is up.
-    const Control* captured_ = nullptr;
-    // The pictures as they lay before any button was held: the click display may already have
-    // raised the pressed-button picture by the time the press message arrives.
-    Layers beforePress_;
+    // Which control each press, move and hint reaches.
+    OverlayPressRouter router_;
     struct Applied {
         int left = -1, top = -1, width = -1, height = -1;
         long long colorKey = -1;
@@ -62,6 +53,7 @@ private:
         bool visible = false;
         RECT hintRect{};
         bool hintActive = false;
+        std::string hintText;
     } applied_;
 };
 

@@ -143,6 +143,31 @@ class DragTest(SessionTestCase):
                 time.sleep(0.2)
                 self.assertEqual(self.x.geometry(self.window)[:2], want)
 
+    def test_a_right_click_during_a_drag_does_not_stop_it(self):
+        self.wait_for_picture("mouse-empty.png")
+        left, top = self.x.geometry(self.window)[:2]
+        px, py = left + BODY[0], top + BODY[1]
+        pointer_to(self.x, px, py)
+        with self.x.holding(("left",)):
+            for step in range(1, 6):
+                pointer_to(self.x, px + step, py)
+                time.sleep(0.02)
+            wait_until(lambda: self.x.geometry(self.window)[:2] == (left + 5, top), timeout=5,
+                       what=lambda: f"the overlay 5 px on, is at {self.x.geometry(self.window)[:2]}")
+            # The left-button picture is in front now, and the right press brings up another.
+            self.wait_for_picture("mouse-left.png")
+            with self.x.holding(("right",)):
+                self.wait_for_picture("mouse-empty-left-right.png")
+            for step in range(6, 16):
+                pointer_to(self.x, px + step, py + (step - 5) // 2)
+                time.sleep(0.02)
+            want = (left + 15, top + 5)
+            wait_until(lambda: self.x.geometry(self.window)[:2] == want, timeout=5,
+                       what=lambda: f"the overlay at {want}, is at "
+                                    f"{self.x.geometry(self.window)[:2]}")
+        time.sleep(0.2)
+        self.assertEqual(self.x.geometry(self.window)[:2], want)
+
     def test_every_drag_takes_while_the_screen_is_recorded(self):
         # A recorder grabbing the screen keeps the X server busy, as in the program's real use.
         recorder = self.x.popen(["sh", "-c", "while :; do import -window root ppm:- >/dev/null; done"],

@@ -195,9 +195,9 @@ class WindowsProgramTest(WineCase):
             drag_left_by(10, 3)
         finally:
             self.wine.driver("release", "right")
-        self.shows("mouse-empty.png", *PLACE)
         time.sleep(0.3)
-        self.assertEqual(self.x.geometry(window)[:2], PLACE)
+        self.assertEqual(self.x.geometry(window)[:2], PLACE, "the left press dragged the overlay")
+        self.shows("mouse-empty.png", *PLACE)
         # With no other button held the same drag moves the overlay.
         drag_left_by(10, 3)
         moved = (PLACE[0] + 10, PLACE[1] + 3)
