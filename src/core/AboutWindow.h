@@ -13,11 +13,11 @@ public:
         Caption = "About";
         Width = 371;
         Height = 260;
-        Border = BorderStyle::bsDialog;
-        Style = FormStyle::fsSystemStayOnTop;
+        Border = BorderStyle::kDialog;
+        Style = FormStyle::kStayOnTop;
 
         titleLabel.Caption = "Veltrane Pro 1.0";
-        titleLabel.Font = TFont{"Arial", 24, 0, true, clBlack};
+        titleLabel.Font = FontSpec{"Arial", 24, 0, true, kBlack};
         titleLabel.Left = 24;
         titleLabel.Top = 16;
 

@@ -56,7 +56,7 @@ public:
     SettingsWindow& Settings() { return settings_; }
     AboutWindow& About() { return about_; }
 
-    Services& Svc() { return services_; }
+    Services& UsedServices() { return services_; }
     KeyServices& Keys() { return keys_; }
 
     bool HideUntilClick() const;

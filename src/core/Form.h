@@ -10,8 +10,8 @@
 
 namespace vp {
 
-enum class FormStyle { fsNormal, fsSystemStayOnTop };
-enum class BorderStyle { bsNone, bsSizeable, bsDialog };
+enum class FormStyle { kNormal, kStayOnTop };
+enum class BorderStyle { kNone, kSizeable, kDialog };
 
 // A window: its own geometry (Width and Height are the client size), style and opacity, and the
 // stacking order of the controls drawn on it, back to front.
@@ -30,11 +30,11 @@ public:
     int Width = 0;
     int Height = 0;
     bool Visible = false;
-    FormStyle Style = FormStyle::fsNormal;
-    BorderStyle Border = BorderStyle::bsSizeable;
+    FormStyle Style = FormStyle::kNormal;
+    BorderStyle Border = BorderStyle::kSizeable;
     bool AlphaBlend = false;
     std::uint8_t AlphaBlendValue = 255;
-    TColor Color = clBtnFace;
+    ColorValue Color = kButtonFaceColor;
 
     // Runs when the window is closed (by its close button or Close()); hiding is the default
     // action.

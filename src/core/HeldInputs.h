@@ -15,17 +15,17 @@ inline constexpr std::array<std::string_view, kInputCount> kWatchedKeyNames = {
 
 // Which of the watched inputs were held at the last sample.
 struct HeldInputs {
-    std::array<bool, kInputCount> held{};
+    std::array<bool, kInputCount> down{};
 
-    bool operator[](Input input) const { return held[input]; }
-    bool& operator[](Input input) { return held[input]; }
+    bool operator[](Input input) const { return down[input]; }
+    bool& operator[](Input input) { return down[input]; }
 
     bool Any() const {
-        for (bool h : held)
+        for (bool h : down)
             if (h) return true;
         return false;
     }
-    bool AnyMouseButton() const { return held[kLeft] || held[kMiddle] || held[kRight]; }
+    bool AnyMouseButton() const { return down[kLeft] || down[kMiddle] || down[kRight]; }
 
     friend bool operator==(const HeldInputs&, const HeldInputs&) = default;
 };

@@ -5,12 +5,12 @@
 
 namespace vp {
 
-struct TFont {
+struct FontSpec {
     std::string Name = "Tahoma";
     int Height = 11;  // pixels; used while Size is 0
     int Size = 0;     // points; when non-zero it wins over Height
     bool Bold = false;
-    TColor Color = clBlack;
+    ColorValue Color = kBlack;
 };
 
 // Captions are single-byte (Windows-1252) text, as the key names are.
@@ -20,8 +20,8 @@ public:
 
     std::string Caption;
     bool AutoSize = true;
-    TFont Font;
-    TColor Color = clNone;  // clNone: transparent background
+    FontSpec Font;
+    ColorValue Color = kNoColor;  // kNoColor: transparent background
 };
 
 }  // namespace vp

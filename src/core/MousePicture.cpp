@@ -62,7 +62,7 @@ std::uint32_t MousePixel(int x, int y, const HeldInputs& held) {
     if (y > kButtonLine) return kPictureWhite;
     if (x == kWheelLeft || x == kWheelRight) return kPictureBlack;
     const Input part = x < kWheelLeft ? kLeft : x > kWheelRight ? kRight : kMiddle;
-    return held.held[part] ? kPictureHeld : kPictureWhite;
+    return held.down[part] ? kPictureHeld : kPictureWhite;
 }
 
 void DrawBox(Picture& p, int box, bool held) {
@@ -91,13 +91,13 @@ PicturePtr DrawMousePicture(const HeldInputs& held, std::uint32_t surroundArgb) 
         for (int x = kMouseLeft; x <= kMouseRight; ++x)
             if (InMouse(x, y)) p->argb[y * kW + x] = MousePixel(x, y, held);
     for (int box = 0; box < static_cast<int>(kBoxLeft.size()); ++box)
-        DrawBox(*p, box, held.held[kBoxInput[box]]);
+        DrawBox(*p, box, held.down[kBoxInput[box]]);
     return p;
 }
 
 PicturePtr DesignerPicture(int image) {
     if (image < 1 || image > static_cast<int>(kStateRows.size())) return nullptr;
-    return DrawMousePicture(StateImageInputs(image), ArgbOf(clWhite));
+    return DrawMousePicture(StateImageInputs(image), ArgbOf(kWhite));
 }
 
 PicturePtr DefaultPicture() {

@@ -11,7 +11,7 @@ namespace vp {
 void OverlayWindow::OnStartupTick() {
     // Under the store's lock, so that of two copies started together the second reads the marks
     // the first left: the Settings window and the welcome page open once.
-    app_.Svc().store.WithLock([this] {
+    app_.UsedServices().store.WithLock([this] {
         FirstRunStep();
         PresetsStep();
     });
@@ -26,7 +26,7 @@ void OverlayWindow::OnStartupTick() {
 // A preset copy gets no defaults here: the presets step gives it its values.
 void OverlayWindow::FirstRunStep() {
     using namespace stored;
-    const StoredKey key(app_.Svc().store, settingsKey());
+    const StoredKey key(app_.UsedServices().store, settingsKey());
     if (key.Read(kFirstRunDone) == kOn) return;
     if (!IsPresetName(exeBaseName)) {
         key.Write(kIdleOpacity, *kIdleOpacity.firstRun);
@@ -45,7 +45,7 @@ void OverlayWindow::FirstRunStep() {
 // Once per user: the mark sits in the product's key, above every copy's.
 void OverlayWindow::PresetsStep() {
     using namespace stored;
-    ISettingsStore& store = app_.Svc().store;
+    ISettingsStore& store = app_.UsedServices().store;
     const StoredKey product(store, std::string(kProductKey));
     // Once this run has written them and opened the page, a retry (the mark could not be stored:
     // a file left by another user, a folder in its place) must neither write them again nor open
@@ -61,7 +61,7 @@ void OverlayWindow::PresetsStep() {
         key.Write(kHideUntilClick, preset.hideUntilClick);
     }
     presetsWrittenThisRun_ = true;
-    app_.Svc().opener.Open(Unscramble(app_.Svc().firstStartAddress));
+    app_.UsedServices().opener.Open(Unscramble(app_.UsedServices().firstStartAddress));
     product.Write(kPresetsWritten, kOn);
 }
 

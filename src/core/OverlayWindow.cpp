@@ -24,8 +24,8 @@ constexpr const char* kDefaultPictureFile = "img\\mouse-empty.png";
 
 OverlayWindow::OverlayWindow(Application& app) : Form("overlayWindow"), app_(app) {
     Caption = "Veltrane Pro 1.0";
-    Border = BorderStyle::bsNone;
-    Style = FormStyle::fsSystemStayOnTop;
+    Border = BorderStyle::kNone;
+    Style = FormStyle::kStayOnTop;
     AlphaBlend = true;
     AlphaBlendValue = 255;
     Color = kKeyColor;
@@ -82,7 +82,7 @@ std::string OverlayWindow::settingsKey() const {
 }
 
 void OverlayWindow::OnCreate() {
-    Services& s = app_.Svc();
+    Services& s = app_.UsedServices();
     ColorKey = kKeyColor;
 
     // The name first: everything after it reads and writes the copy's own settings.
@@ -129,7 +129,7 @@ void OverlayWindow::OnCreate() {
 // given to the idle image and the window at once and stored (unless `mayStore` is false). Both
 // sizes are in use before anything is stored, so a write that fails leaves none unset.
 void OverlayWindow::ValidateStoredSize(bool mayStore) {
-    const StoredKey key(app_.Svc().store, settingsKey());
+    const StoredKey key(app_.UsedServices().store, settingsKey());
     const std::int32_t width = key.Read(stored::kPictureWidth);
     const bool widthTaken = stored::kPictureWidth.atStartup->Contains(width);
     if (widthTaken) {
@@ -173,7 +173,7 @@ std::array<int, kInputCount> OverlayWindow::WatchedCodes() {
 }
 
 bool OverlayWindow::HearInput() {
-    const InputChanges changes = app_.Svc().input.TakeInputChanges();
+    const InputChanges changes = app_.UsedServices().input.TakeInputChanges();
     if (!changes.Any()) return false;
     pressedSince_ |= changes.pressed;
     for (const int code : WatchedCodes())
@@ -188,25 +188,25 @@ bool OverlayWindow::HearInput() {
 void OverlayWindow::OnClickTick() {
     KeyServices& keys = app_.Keys();
     const std::array<int, kInputCount> codes = WatchedCodes();
-    HeldInputs down;
-    for (std::size_t i = 0; i < codes.size(); ++i) down.held[i] = keys.KeyIsDown(codes[i]);
+    HeldInputs sampled;
+    for (std::size_t i = 0; i < codes.size(); ++i) sampled.down[i] = keys.KeyIsDown(codes[i]);
     // After the sample: the presses heard while asking for it are in.
-    pressedSince_ |= app_.Svc().input.TakeInputChanges().pressed;
-    HeldInputs shown = down;
+    pressedSince_ |= app_.UsedServices().input.TakeInputChanges().pressed;
+    HeldInputs shown = sampled;
     bool pressed = false;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const bool heard = codes[i] >= 0 && codes[i] <= 255 && pressedSince_[codes[i]];
-        if (heard || (down.held[i] && !downAtLastLook_.held[i])) pressed = true;
-        if (heard) shown.held[i] = true;
+        if (heard || (sampled.down[i] && !downAtLastLook_.down[i])) pressed = true;
+        if (heard) shown.down[i] = true;
     }
     pressedSince_.reset();
-    downAtLastLook_ = down;
+    downAtLastLook_ = sampled;
     // A press still within its time stays beside the new one: the parts of one chord may be
     // heard apart (a keyboard and a mouse report on their own), and each press keeps its time.
     const bool keeping = pressShownTimer.Enabled() || pressShownTimeDue_;
     if (pressed && keeping)
-        for (std::size_t i = 0; i < shown.held.size(); ++i)
-            shown.held[i] = shown.held[i] || held.held[i];
+        for (std::size_t i = 0; i < shown.down.size(); ++i)
+            shown.down[i] = shown.down[i] || held.down[i];
     if (pressed || !keeping) held = shown;
     pressShownTimeDue_ = pressShownTimeDue_ || pressed;
     const bool anyHeld = held.Any();
@@ -219,7 +219,7 @@ void OverlayWindow::OnClickTick() {
     if (app_.HideUntilClick() && !anyHeld)
         opacity = 1;  // nearly invisible, yet still on screen; no store read
     else
-        opacity = StoredKey(app_.Svc().store, settingsKey())
+        opacity = StoredKey(app_.UsedServices().store, settingsKey())
                       .Read(anyHeld ? stored::kPressedOpacity : stored::kIdleOpacity);
     // A read that fails for a moment (an editor rewriting the file, the file moved away) keeps the
     // opacity in use rather than showing the failure value's low byte.
@@ -245,7 +245,7 @@ void OverlayWindow::OnFollowTick() {
     if (!followActive) return;
     int x = 0;
     int y = 0;
-    IKeyInput& input = app_.Svc().input;
+    IKeyInput& input = app_.UsedServices().input;
     if (!input.CursorPos(x, y)) return;
     // Kept wholly on the pointer's monitor, so that clicks at its right and bottom edges show.
     ScreenRect monitor;
@@ -255,17 +255,17 @@ void OverlayWindow::OnFollowTick() {
                                                  kFollowOffset, known ? &monitor : nullptr);
     Left = place.left;
     Top = place.top;
-    Style = FormStyle::fsSystemStayOnTop;
+    Style = FormStyle::kStayOnTop;
 }
 
 // The window takes the size cached by the previous refresh; the store is read afterwards, so a new
 // size reaches the images one refresh before the window.
 void OverlayWindow::OnSizeTick() {
-    const StoredKey key(app_.Svc().store, settingsKey());
+    const StoredKey key(app_.UsedServices().store, settingsKey());
     const std::int32_t follow = key.Read(stored::kFollowPointer);
     Width = pictureWidth;
     Height = pictureHeight + kCaptionStrip;
-    Border = BorderStyle::bsNone;
+    Border = BorderStyle::kNone;
     followActive = follow == stored::kOn;
     // A read that fails, or a size no Settings window could have stored, keeps the size in use: a
     // file rewritten in place or moved away for a moment must not blow the overlay up to the
@@ -282,7 +282,7 @@ void OverlayWindow::OnSizeTick() {
 
 void OverlayWindow::OnSettingsChosen() {
     app_.Settings().Show();
-    Style = FormStyle::fsNormal;
+    Style = FormStyle::kNormal;
 }
 
 void OverlayWindow::OnAboutChosen() {
@@ -290,7 +290,7 @@ void OverlayWindow::OnAboutChosen() {
 }
 
 void OverlayWindow::OnHomepageChosen() {
-    app_.Svc().opener.Open(app_.Svc().homepageAddress);
+    app_.UsedServices().opener.Open(app_.UsedServices().homepageAddress);
 }
 
 // Closing the main window ends the program; nothing is asked and nothing is saved.
@@ -343,10 +343,10 @@ void OverlayWindow::OnCaptionTick() {
 }
 
 void OverlayWindow::SetCaptionStartupLook() {
-    keyCaption.Font.Color = clWhite;
+    keyCaption.Font.Color = kWhite;
     keyCaption.Font.Bold = true;
     keyCaption.Font.Size = 12;
-    keyCaption.Color = clGray;
+    keyCaption.Color = kGray;
 }
 
 }  // namespace vp

@@ -44,7 +44,7 @@ public:
     Image& DefaultImage() { return defaultImage_; }
 
     // Key colour: pixels of this colour are cut out of the window.
-    std::optional<TColor> ColorKey;
+    std::optional<ColorValue> ColorKey;
 
     Label keyCaption{"keyCaption"};
 

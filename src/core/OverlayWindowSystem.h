@@ -38,7 +38,7 @@ public:
     // of `stride` 32-bit words 0xAARRGGBB from the top left; the alpha byte is ignored. The cut
     // replaces any earlier one and also holds without a compositor.
     virtual void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width,
-                             int height, int stride, TColor key) = 0;
+                             int height, int stride, ColorValue key) = 0;
 
     // With `through`, the window takes no clicks at all: each goes to what lies below it, key
     // colour or not. Without, it takes them again wherever it is not cut out.
@@ -50,7 +50,7 @@ public:
     // itself. Systems whose windows blend need nothing of it.
     virtual void TakeClicksOnPicture(WindowHandle /*window*/, const std::uint32_t* /*pixels*/,
                                      int /*width*/, int /*height*/, int /*stride*/,
-                                     TColor /*key*/) {}
+                                     ColorValue /*key*/) {}
     // Makes a native event that went to whatever takes the picture's clicks for the window look
     // as if the window got it; false, and the event untouched, for any other. `eventType` as for
     // MoveNoticeOf.

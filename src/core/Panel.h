@@ -12,7 +12,7 @@ public:
         : Control(std::move(name)), Caption(std::move(caption)) {}
 
     std::string Caption;
-    TColor Color = clBtnFace;
+    ColorValue Color = kButtonFaceColor;
 };
 
 }  // namespace vp

@@ -12,8 +12,8 @@ SettingsWindow::SettingsWindow(Application& app) : Form("settingsWindow"), app_(
     Caption = "Settings";
     Width = 387;
     Height = 313;
-    Style = FormStyle::fsSystemStayOnTop;
-    Border = BorderStyle::bsSizeable;
+    Style = FormStyle::kStayOnTop;
+    Border = BorderStyle::kSizeable;
     Visible = false;
 
     Place(transparencyGroup, nullptr, 10, 5, 367, 110);
@@ -87,7 +87,7 @@ Control* SettingsWindow::ContainerOf(const Control& control) const {
 }
 
 StoredKey SettingsWindow::Key() const {
-    return StoredKey(app_.Svc().store, app_.Overlay().settingsKey(),
+    return StoredKey(app_.UsedServices().store, app_.Overlay().settingsKey(),
                      StoredKey::Writer::kSettingsWindow);
 }
 
@@ -187,7 +187,7 @@ void SettingsWindow::OnHideUntilClickCheckChange() {
 
 // Hiding is the close's default; the overlay goes back above every window.
 void SettingsWindow::OnWindowClose() {
-    app_.Overlay().Style = FormStyle::fsSystemStayOnTop;
+    app_.Overlay().Style = FormStyle::kStayOnTop;
 }
 
 }  // namespace vp

@@ -12,6 +12,6 @@ struct ShiftState {
     bool alt = false;
 };
 
-enum class MouseButton { mbLeft, mbRight, mbMiddle };
+enum class MouseButton { kLeft, kRight, kMiddle };
 
 }  // namespace vp

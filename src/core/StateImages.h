@@ -17,7 +17,7 @@ struct StateRow {
 
     bool Matches(const HeldInputs& s) const {
         for (int i = 0; i < kInputCount; ++i)
-            if (condition[i] >= 0 && (condition[i] == 1) != s.held[i]) return false;
+            if (condition[i] >= 0 && (condition[i] == 1) != s.down[i]) return false;
         return true;
     }
 };
@@ -74,7 +74,7 @@ constexpr HeldInputs StateImageInputs(int image) {
     HeldInputs s{};
     for (const auto& row : kStateRows)
         if (row.image == image)
-            for (int i = 0; i < kInputCount; ++i) s.held[i] = row.condition[i] == 1;
+            for (int i = 0; i < kInputCount; ++i) s.down[i] = row.condition[i] == 1;
     return s;
 }
 

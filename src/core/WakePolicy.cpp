@@ -17,7 +17,7 @@ using Look = WakePolicy::Look;
 
 Look ClickLook(const OverlayWindow& o) {
     Look look;
-    for (bool h : o.held.held) look.numbers.push_back(h);
+    for (bool h : o.held.down) look.numbers.push_back(h);
     look.numbers.push_back(o.AlphaBlendValue);
     for (const Control* c : o.Stack()) {
         look.numbers.push_back(reinterpret_cast<std::intptr_t>(c));

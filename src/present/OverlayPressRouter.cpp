@@ -4,11 +4,11 @@ namespace vp {
 
 OverlayPressRouter::Buttons OverlayPressRouter::ButtonOf(MouseButton button) {
     switch (button) {
-        case MouseButton::mbLeft:
+        case MouseButton::kLeft:
             return kLeftButton;
-        case MouseButton::mbMiddle:
+        case MouseButton::kMiddle:
             return kMiddleButton;
-        case MouseButton::mbRight:
+        case MouseButton::kRight:
             return kRightButton;
     }
     return kNoButton;
@@ -22,7 +22,7 @@ const Control* OverlayPressRouter::Press(int x, int y, MouseButton button, Butto
     if (captured_) return captured_;
     const Layers& before = layersWhileHeld_[heldBefore & 7u];
     const Control* target = ControlAt(before.empty() ? CurrentLayers() : before, x, y);
-    if (button == MouseButton::mbLeft) captured_ = target;
+    if (button == MouseButton::kLeft) captured_ = target;
     return target;
 }
 

@@ -77,7 +77,7 @@ bool FormRenderer::Render(const Form& form, QSize size, qreal scale) {
             const QFontMetrics metrics(font);
             const QRect box(label->Left, label->Top, metrics.horizontalAdvance(text),
                             metrics.height());
-            if (label->Color != clNone) p.fillRect(box, QColorOf(label->Color));
+            if (label->Color != kNoColor) p.fillRect(box, QColorOf(label->Color));
             p.setFont(font);
             p.setPen(QColorOf(label->Font.Color));
             p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);

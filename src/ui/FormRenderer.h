@@ -35,7 +35,7 @@ private:
     std::vector<Drawn> drawn_;
     QSize size_;
     qreal scale_ = 1.0;
-    TColor color_ = 0;
+    ColorValue color_ = 0;
     QImage image_;
 };
 

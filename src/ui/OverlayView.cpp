@@ -31,9 +31,9 @@ ShiftState ShiftOf(const QMouseEvent& e) {
 }
 
 MouseButton ButtonOf(const QMouseEvent& e) {
-    if (e.button() == Qt::RightButton) return MouseButton::mbRight;
-    if (e.button() == Qt::MiddleButton) return MouseButton::mbMiddle;
-    return MouseButton::mbLeft;
+    if (e.button() == Qt::RightButton) return MouseButton::kRight;
+    if (e.button() == Qt::MiddleButton) return MouseButton::kMiddle;
+    return MouseButton::kLeft;
 }
 
 OverlayPressRouter::Buttons ButtonsOf(Qt::MouseButtons b) {
@@ -57,10 +57,10 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
       pictureClicks_(*this, windowSystem),
       router_(form_) {
     setWindowTitle(QString::fromStdString(form_.Caption));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                   Qt::NoDropShadowWindowHint |
-                   (form_.Style == FormStyle::fsSystemStayOnTop ? Qt::WindowStaysOnTopHint
-                                                                : Qt::WindowFlags()));
+    setWindowFlags(
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+        Qt::NoDropShadowWindowHint |
+        (form_.Style == FormStyle::kStayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -68,7 +68,7 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
     // The overlay is never the active window, and Qt shows tooltips only for active windows
     // unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    applied_.onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    applied_.onTop = form_.Style == FormStyle::kStayOnTop;
     QCoreApplication::instance()->installNativeEventFilter(&moveNotices_);
     QCoreApplication::instance()->installNativeEventFilter(&pictureClicks_);
 
@@ -172,7 +172,7 @@ void OverlayView::Sync() {
         windowSystem_.LetClicksThrough(Handle(), clicksThrough);
         changed = true;
     }
-    const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    const int onTop = form_.Style == FormStyle::kStayOnTop;
     if (onTop != applied_.onTop) {
         applied_.onTop = onTop;
         SetStayOnTop(*this, onTop);
@@ -216,7 +216,7 @@ void OverlayView::Reshape() {
         return;
     }
     // Without a compositor X shows a window fully or not at all: thin the picture out instead.
-    const TColor key = form_.ColorKey ? *form_.ColorKey : kKeyColor;
+    const ColorValue key = form_.ColorKey ? *form_.ColorKey : kKeyColor;
     const std::uint32_t keyRgb = ArgbOf(key) & 0xFFFFFFu;
     const std::uint32_t kept = keyRgb ^ 0xFFFFFFu;
     std::vector<std::uint32_t> door(static_cast<std::size_t>(image.width()) * image.height());
@@ -263,7 +263,7 @@ QPoint OverlayView::InIdleImage(QPointF global) {
     // other device pixel at a scale of 2: the window system has the exact one.
     int x = 0;
     int y = 0;
-    if (Scale() != 1.0 && app_.Svc().input.CursorPos(x, y)) g = QPointF(x, y);
+    if (Scale() != 1.0 && app_.UsedServices().input.CursorPos(x, y)) g = QPointF(x, y);
     const Image& image = form_.IdleImage();
     return (g - QPointF(form_.Left + image.Left * Scale(), form_.Top + image.Top * Scale()))
         .toPoint();

@@ -14,7 +14,7 @@ constexpr char16_t kCp1252High[32] = {
 
 }  // namespace
 
-QFont QFontOf(const TFont& f, bool hardEdges) {
+QFont QFontOf(const FontSpec& f, bool hardEdges) {
     QFont font(QString::fromStdString(f.Name));
     if (f.Size > 0)
         font.setPointSize(f.Size);

@@ -12,12 +12,12 @@
 namespace vp::ui {
 
 // A Windows colour value (red in the low byte) as a Qt colour.
-inline QColor QColorOf(TColor c) {
+inline QColor QColorOf(ColorValue c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 // The model's font; `hardEdges` turns off antialiasing so that drawn text adds no blended pixels.
-QFont QFontOf(const TFont& font, bool hardEdges = false);
+QFont QFontOf(const FontSpec& font, bool hardEdges = false);
 
 // The model's single-byte (Windows-1252) text.
 QString FromCp1252(const std::string& text);

@@ -83,10 +83,9 @@ QFont WindowFont() {
 SettingsView::SettingsView(Application& app) : app_(app), form_(app.Settings()) {
     setObjectName(QString::fromStdString(form_.Name()));
     setFont(WindowFont());
-    setWindowFlags(Qt::Window |
-                   (form_.Style == FormStyle::fsSystemStayOnTop ? Qt::WindowStaysOnTopHint
-                                                                : Qt::WindowFlags()));
-    onTop_ = form_.Style == FormStyle::fsSystemStayOnTop;
+    setWindowFlags(Qt::Window | (form_.Style == FormStyle::kStayOnTop ? Qt::WindowStaysOnTopHint
+                                                                      : Qt::WindowFlags()));
+    onTop_ = form_.Style == FormStyle::kStayOnTop;
     Build();
     SyncControls();
 }
@@ -194,7 +193,7 @@ void SettingsView::SyncControls() {
         height_ = form_.Height;
         resize(width_, height_);
     }
-    const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    const int onTop = form_.Style == FormStyle::kStayOnTop;
     if (onTop != onTop_) {
         onTop_ = onTop;
         SetStayOnTop(*this, onTop);

@@ -9,7 +9,7 @@
 
 namespace vp::win32ui {
 
-COLORREF ColorRefOf(TColor color) {
+COLORREF ColorRefOf(ColorValue color) {
     if (color & 0x80000000u) return ::GetSysColor(static_cast<int>(color & 0xFFu));
     return static_cast<COLORREF>(color & 0xFFFFFFu);
 }
@@ -48,7 +48,7 @@ std::vector<FormBitmap::Drawn> FormBitmap::Describe(const Form& form) const {
         if (auto* image = dynamic_cast<const vp::Image*>(c)) e.picture = image->Picture.get();
         if (auto* label = dynamic_cast<const Label*>(c)) {
             e.caption = label->Caption;
-            const TFont& f = label->Font;
+            const FontSpec& f = label->Font;
             e.look = f.Name + '/' + std::to_string(f.Height) + '/' + std::to_string(f.Size) + '/' +
                      std::to_string(f.Bold) + '/' + std::to_string(f.Color) + '/' +
                      std::to_string(label->Color);
@@ -100,7 +100,7 @@ bool FormBitmap::Render(const Form& form, int width, int height) {
             RECT box{label->Left, label->Top, label->Left, label->Top};
             ::DrawTextA(dc_, label->Caption.c_str(), static_cast<int>(label->Caption.size()), &box,
                         DT_CALCRECT | DT_NOPREFIX | DT_LEFT | DT_TOP);
-            if (label->Color != clNone) {
+            if (label->Color != kNoColor) {
                 HBRUSH brush = ::CreateSolidBrush(ColorRefOf(label->Color));
                 ::FillRect(dc_, &box, brush);
                 ::DeleteObject(brush);

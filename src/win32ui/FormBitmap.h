@@ -46,7 +46,7 @@ private:
     void DrawPicture(const vp::Image& image);
 
     std::vector<Drawn> drawn_;
-    TColor color_ = 0;
+    ColorValue color_ = 0;
     int width_ = 0, height_ = 0;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
@@ -55,6 +55,6 @@ private:
 };
 
 // A Windows colour value for GDI: system colours (high bit set) are looked up.
-COLORREF ColorRefOf(TColor color);
+COLORREF ColorRefOf(ColorValue color);
 
 }  // namespace vp::win32ui

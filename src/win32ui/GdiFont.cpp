@@ -2,7 +2,7 @@
 
 namespace vp::win32ui {
 
-GdiFont::GdiFont(const TFont& font, DWORD quality, UINT dpi) {
+GdiFont::GdiFont(const FontSpec& font, DWORD quality, UINT dpi) {
     // A negative height asks for the character height, which is what a pixel size means.
     const int height =
         font.Size > 0 ? -::MulDiv(font.Size, static_cast<int>(dpi), 72) : -Scaled(font.Height, dpi);

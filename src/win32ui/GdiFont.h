@@ -11,7 +11,7 @@ namespace vp::win32ui {
 // 96 DPI and scaled to `dpi`; a size in points converts at `dpi`.
 class GdiFont {
 public:
-    GdiFont(const TFont& font, DWORD quality, UINT dpi = kDesignDpi);
+    GdiFont(const FontSpec& font, DWORD quality, UINT dpi = kDesignDpi);
     ~GdiFont();
     GdiFont(const GdiFont&) = delete;
     GdiFont& operator=(const GdiFont&) = delete;

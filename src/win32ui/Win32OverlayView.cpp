@@ -35,7 +35,7 @@ int Side(int v, int desktop) {
 
 Win32OverlayView::Win32OverlayView(Application& app, IOverlayWindowSystem& system)
     : app_(app), form_(app.Overlay()), system_(system), router_(form_) {
-    const bool onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    const bool onTop = form_.Style == FormStyle::kStayOnTop;
     Create("VeltraneProOverlay", CS_DBLCLKS,
            WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | (onTop ? WS_EX_TOPMOST : 0),
            WS_POPUP, form_.Caption.c_str(), form_.Left, form_.Top, std::max(form_.Width, 1),
@@ -78,7 +78,7 @@ void Win32OverlayView::Sync() {
         ::SetWindowPos(hwnd, nullptr, form_.Left, form_.Top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
         changed = true;
     }
-    const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    const int onTop = form_.Style == FormStyle::kStayOnTop;
     if (onTop != applied_.onTop) {
         applied_.onTop = onTop;
         ::SetWindowPos(hwnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -150,7 +150,7 @@ void Win32OverlayView::OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, 
     const POINT p = InIdleImage(at);
     const ShiftState shift = ShiftOf(keys);
     app_.Dispatch([&] { form_.OnIdleImagePress(button, shift, p.x, p.y); });
-    if (doubleClick && button == MouseButton::mbLeft)
+    if (doubleClick && button == MouseButton::kLeft)
         app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
 }
 
@@ -199,15 +199,15 @@ LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             return MA_NOACTIVATE;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            OnButtonDown(MouseButton::mbLeft, wParam, lParam, message == WM_LBUTTONDBLCLK);
+            OnButtonDown(MouseButton::kLeft, wParam, lParam, message == WM_LBUTTONDBLCLK);
             return 0;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-            OnButtonDown(MouseButton::mbRight, wParam, lParam, false);
+            OnButtonDown(MouseButton::kRight, wParam, lParam, false);
             return 0;
         case WM_MBUTTONDOWN:
         case WM_MBUTTONDBLCLK:
-            OnButtonDown(MouseButton::mbMiddle, wParam, lParam, false);
+            OnButtonDown(MouseButton::kMiddle, wParam, lParam, false);
             return 0;
         case WM_MOUSEMOVE:
             OnMouseMove(wParam, lParam);

@@ -29,7 +29,7 @@ const std::string* CaptionOf(const Control* c) {
 }  // namespace
 
 Win32SettingsView::Win32SettingsView(Application& app) : app_(app), form_(app.Settings()) {
-    onTop_ = form_.Style == FormStyle::fsSystemStayOnTop;
+    onTop_ = form_.Style == FormStyle::kStayOnTop;
     Create("VeltraneProSettings", 0, onTop_ ? WS_EX_TOPMOST : 0, kFrame, form_.Caption.c_str(),
            CW_USEDEFAULT, CW_USEDEFAULT, 100, 100);
     title_ = form_.Caption;
@@ -166,7 +166,7 @@ void Win32SettingsView::SyncControls() {
         ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    const int onTop = form_.Style == FormStyle::fsSystemStayOnTop;
+    const int onTop = form_.Style == FormStyle::kStayOnTop;
     if (onTop != onTop_) {
         onTop_ = onTop;
         ::SetWindowPos(Handle(), onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,

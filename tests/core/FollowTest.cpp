@@ -128,9 +128,9 @@ TEST_F(Follow, AnUnreadableOrImpossibleSizeKeepsTheSizeInUse) {
 TEST_F(Follow, EachFollowTickMakesTheOverlayStayOnTopAgain) {
     StartWith(1);
     h.clock.Advance(200);
-    h.Overlay().Style = FormStyle::fsNormal;
+    h.Overlay().Style = FormStyle::kNormal;
     h.clock.Advance(25);
-    EXPECT_EQ(h.Overlay().Style, FormStyle::fsSystemStayOnTop);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::kStayOnTop);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(KeyCaption, AKeyNameTheSystemDoesNotKnowNeverLights) {
 
 TEST_F(KeyCaption, TheStartupLookIsWhiteBoldOnGrey) {
     OverlayWindow& f = h.Overlay();
-    EXPECT_EQ(f.keyCaption.Color, clNone);
+    EXPECT_EQ(f.keyCaption.Color, kNoColor);
     f.SetCaptionStartupLook();
     EXPECT_EQ(f.keyCaption.Font.Color, 0xFFFFFFu);
     EXPECT_TRUE(f.keyCaption.Font.Bold);

@@ -46,8 +46,8 @@ TEST(SettingsWindowDesign, WindowControlsRangesAndContainers) {
     EXPECT_EQ(w.Caption, "Settings");
     EXPECT_EQ(w.Width, 387);
     EXPECT_EQ(w.Height, 313);
-    EXPECT_EQ(w.Style, FormStyle::fsSystemStayOnTop);
-    EXPECT_EQ(w.Border, BorderStyle::bsSizeable);
+    EXPECT_EQ(w.Style, FormStyle::kStayOnTop);
+    EXPECT_EQ(w.Border, BorderStyle::kSizeable);
     EXPECT_FALSE(w.Visible);
     EXPECT_TRUE(w.CenterOnFirstShow);
 
@@ -300,15 +300,15 @@ TEST(SettingsWindowShowAndClose, TheCommandShowsItAndLowersTheOverlayEachTimeClo
     Filled h;
     h.Overlay().OnSettingsChosen();
     EXPECT_TRUE(h.w().Visible);
-    EXPECT_EQ(h.Overlay().Style, FormStyle::fsNormal);
-    h.Overlay().Style = FormStyle::fsSystemStayOnTop;  // as a follow tick does
+    EXPECT_EQ(h.Overlay().Style, FormStyle::kNormal);
+    h.Overlay().Style = FormStyle::kStayOnTop;  // as a follow tick does
     h.Overlay().OnSettingsChosen();
     EXPECT_TRUE(h.w().Visible);
-    EXPECT_EQ(h.Overlay().Style, FormStyle::fsNormal);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::kNormal);
 
     h.w().Close();
     EXPECT_FALSE(h.w().Visible);
-    EXPECT_EQ(h.Overlay().Style, FormStyle::fsSystemStayOnTop);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::kStayOnTop);
     EXPECT_EQ(h.w().idleOpacityBar.Position(), 40);  // hidden, not rebuilt
     h.Overlay().OnSettingsChosen();
     EXPECT_TRUE(h.w().Visible);

@@ -53,7 +53,7 @@ TEST(StartupTask, AFirstRunWritesTheDefaultsWithTheIdlePicturesSizeAndOpensTheSe
     ExpectValues(h.store, kKey, {255, 255, 1, 40, 60, 0});
     EXPECT_EQ(h.store.Get(kKey, "firstime"), 1);
     EXPECT_TRUE(h.Settings().Visible);
-    EXPECT_EQ(h.Overlay().Style, FormStyle::fsNormal);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::kNormal);
     EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
     EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
     EXPECT_EQ(h.Overlay().pictureWidth, 40);
@@ -65,7 +65,7 @@ TEST(StartupTask, AFirstRunWritesTheDefaultsWithTheIdlePicturesSizeAndOpensTheSe
     EXPECT_TRUE(h.Settings().followCheck.Checked());
     EXPECT_FALSE(h.Settings().hideUntilClickCheck.Checked());
     // The caption got its look.
-    EXPECT_EQ(h.Overlay().keyCaption.Color, clGray);
+    EXPECT_EQ(h.Overlay().keyCaption.Color, kGray);
     h.clock.Advance(1000);
     EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
 }

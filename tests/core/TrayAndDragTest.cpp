@@ -52,7 +52,7 @@ TEST_F(TrayAndDrag, QuitAndADoubleClickEndTheProgramAlsoWithTheOtherWindowsOpen)
 
     CoreHarness other;
     other.Start();
-    other.Overlay().OnIdleImagePress(MouseButton::mbLeft, {.left = true}, 3, 4);
+    other.Overlay().OnIdleImagePress(MouseButton::kLeft, {.left = true}, 3, 4);
     other.Overlay().OnIdleImageDoubleClick();
     EXPECT_TRUE(other.app.Terminated());
 }
@@ -60,7 +60,7 @@ TEST_F(TrayAndDrag, QuitAndADoubleClickEndTheProgramAlsoWithTheOtherWindowsOpen)
 TEST_F(TrayAndDrag, DraggingWithTheLeftButtonMovesTheWindowAndKeepsThePressedPointUnderThePointer) {
     OverlayWindow& f = h.Overlay();
     const int left = f.Left, top = f.Top;
-    f.OnIdleImagePress(MouseButton::mbLeft, {.left = true}, 10, 20);
+    f.OnIdleImagePress(MouseButton::kLeft, {.left = true}, 10, 20);
     f.OnIdleImageMove({.left = true}, 20, 23);
     EXPECT_EQ(f.Left, left + 10);
     EXPECT_EQ(f.Top, top + 3);
@@ -74,7 +74,7 @@ TEST_F(TrayAndDrag, DraggingWithTheLeftButtonMovesTheWindowAndKeepsThePressedPoi
 TEST_F(TrayAndDrag, OtherButtonsRecordTheOriginButNeverMove) {
     OverlayWindow& f = h.Overlay();
     const int left = f.Left;
-    f.OnIdleImagePress(MouseButton::mbRight, {.right = true}, 7, 8);
+    f.OnIdleImagePress(MouseButton::kRight, {.right = true}, 7, 8);
     EXPECT_EQ(f.dragOriginX, 7);
     EXPECT_EQ(f.dragOriginY, 8);
     f.OnIdleImageMove({.right = true}, 30, 30);

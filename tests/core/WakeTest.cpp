@@ -128,7 +128,7 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
         {3501, [](Program& p) { p.ReleaseAll(); }},
         {3700,
          [](Program& p) {
-             p.Handler([&p] { p.O().OnIdleImagePress(MouseButton::mbLeft, {}, 3, 4); });
+             p.Handler([&p] { p.O().OnIdleImagePress(MouseButton::kLeft, {}, 3, 4); });
          }},
         {3720,
          [](Program& p) {

@@ -55,7 +55,7 @@ struct Step {
     } kind;
     Router::Buttons buttons;
     int expected = 0;
-    MouseButton pressed = MouseButton::mbLeft;
+    MouseButton pressed = MouseButton::kLeft;
 };
 
 struct Sequence {
@@ -65,7 +65,7 @@ struct Sequence {
 
 TEST_F(PressRouting, PressesAndMovesReachTheControlTheRuleNames) {
     using S = Step;
-    constexpr MouseButton kRight = MouseButton::mbRight, kLeft = MouseButton::mbLeft;
+    constexpr MouseButton kRight = MouseButton::kRight, kLeft = MouseButton::kLeft;
     const std::vector<Sequence> sequences = {
         {"a right press during a left drag keeps the idle picture",
          {{S::kPress, None, 1},
@@ -138,10 +138,10 @@ TEST_F(PressRouting, PressesAndMovesReachTheControlTheRuleNames) {
 
 TEST_F(PressRouting, APressBeforeAnyPicturesWereSeenWithItsButtonsGoesByThePicturesNow) {
     OverlayPressRouter fresh{h.Overlay()};
-    EXPECT_EQ(Number(fresh.Press(5, 5, MouseButton::mbLeft, L | M | R)), 1);
+    EXPECT_EQ(Number(fresh.Press(5, 5, MouseButton::kLeft, L | M | R)), 1);
     Tick(R);
     OverlayPressRouter later{h.Overlay()};
-    EXPECT_EQ(Number(later.Press(5, 5, MouseButton::mbLeft, None)), 3);
+    EXPECT_EQ(Number(later.Press(5, 5, MouseButton::kLeft, None)), 3);
 }
 
 TEST_F(PressRouting, TheHintShowsOnlyOverTheVisibleIdlePictureWhenItHasOne) {

@@ -379,7 +379,7 @@ TEST(SettingsView, CheckBoxClicksRunEachHandlerOnce) {
 TEST(SettingsView, CloseButtonHidesAndReopeningKeepsTheValues) {
     Program p(kUsual);
     ASSERT_TRUE(p.OpenSettings());
-    EXPECT_EQ(p.h.Overlay().Style, FormStyle::fsNormal);
+    EXPECT_EQ(p.h.Overlay().Style, FormStyle::kNormal);
     p.Type("idleOpacityEdit", "77");  // typed, never set
     QTest::keyClick(p.Find<QScrollBar>("pressedOpacityBar"), Qt::Key_Right);
     p.Tick("hideUntilClickCheck");
@@ -394,7 +394,7 @@ TEST(SettingsView, CloseButtonHidesAndReopeningKeepsTheValues) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !p.view->isVisible(); }, 5000));
 
     EXPECT_FALSE(p.Model().Visible);
-    EXPECT_EQ(p.h.Overlay().Style, FormStyle::fsSystemStayOnTop);  // OnWindowClose ran
+    EXPECT_EQ(p.h.Overlay().Style, FormStyle::kStayOnTop);  // OnWindowClose ran
     EXPECT_TRUE(p.h.errorBox.shown.empty());
 
     ASSERT_TRUE(p.OpenSettings());
@@ -415,12 +415,12 @@ TEST(SettingsView, StayOnTopTogglesInPlace) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
 
-    p.h.app.Dispatch([&] { p.Model().Style = FormStyle::fsNormal; });
+    p.h.app.Dispatch([&] { p.Model().Style = FormStyle::kNormal; });
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
     EXPECT_TRUE(p.view->isVisible());
 
-    p.h.app.Dispatch([&] { p.Model().Style = FormStyle::fsSystemStayOnTop; });
+    p.h.app.Dispatch([&] { p.Model().Style = FormStyle::kStayOnTop; });
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return WmState(p.view.get()).contains("_NET_WM_STATE_ABOVE"); }, 3000));
     EXPECT_TRUE(p.view->isVisible());

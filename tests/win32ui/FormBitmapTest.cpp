@@ -37,11 +37,11 @@ TEST(FormBitmap, StretchesByNearestNeighbourSoTheKeyColourStaysExact) {
     form.Adopt(image);
     FormBitmap bitmap;
     ASSERT_TRUE(bitmap.Render(form, 6, 4));
-    const TColor black = 0x000000, grey = 0x808080;
-    const TColor want[4][6] = {{kKeyColor, kKeyColor, kKeyColor, black, black, kKeyColor},
-                               {kKeyColor, kKeyColor, kKeyColor, black, black, kKeyColor},
-                               {grey, grey, grey, kKeyColor, kKeyColor, kKeyColor},
-                               {grey, grey, grey, kKeyColor, kKeyColor, kKeyColor}};
+    const ColorValue black = 0x000000, grey = 0x808080;
+    const ColorValue want[4][6] = {{kKeyColor, kKeyColor, kKeyColor, black, black, kKeyColor},
+                                   {kKeyColor, kKeyColor, kKeyColor, black, black, kKeyColor},
+                                   {grey, grey, grey, kKeyColor, kKeyColor, kKeyColor},
+                                   {grey, grey, grey, kKeyColor, kKeyColor, kKeyColor}};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) EXPECT_EQ(bitmap.PixelAt(x, y), want[y][x]) << x << "," << y;
 }
@@ -77,8 +77,8 @@ TEST(FormBitmap, LabelsHaveHardEdgedTextOnTheirOwnBackground) {
     Overlay form;
     Label caption("caption");
     caption.Caption = "Tab";
-    caption.Font = TFont{"Tahoma", 11, 0, true, clWhite};
-    caption.Color = clGray;
+    caption.Font = FontSpec{"Tahoma", 11, 0, true, kWhite};
+    caption.Color = kGray;
     caption.Top = 2;
     form.Adopt(caption);
     FormBitmap bitmap;
@@ -90,9 +90,9 @@ TEST(FormBitmap, LabelsHaveHardEdgedTextOnTheirOwnBackground) {
             if (y < 2) {
                 EXPECT_EQ(p, kKeyColor);
             }
-            white += p == clWhite;
-            grey += p == clGray;
-            other += p != clWhite && p != clGray && p != kKeyColor;
+            white += p == kWhite;
+            grey += p == kGray;
+            other += p != kWhite && p != kGray && p != kKeyColor;
         }
     EXPECT_GT(white, 0);
     EXPECT_GT(grey, white);

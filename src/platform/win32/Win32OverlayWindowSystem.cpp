@@ -25,7 +25,7 @@ void Win32OverlayWindowSystem::KeepOutOfTheWay(WindowHandle window) {
 }
 
 void Win32OverlayWindowSystem::CutOutColor(WindowHandle window, const std::uint32_t*, int, int, int,
-                                           TColor key) {
+                                           ColorValue key) {
     HWND hwnd = HwndOf(window);
     const LONG_PTR style = ::GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
     BYTE alpha = 255;

@@ -13,7 +13,7 @@ public:
     void KeepOutOfTheWay(WindowHandle window) override;
     // Layers the window and sets the key, keeping an opacity set before.
     void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width, int height,
-                     int stride, TColor key) override;
+                     int stride, ColorValue key) override;
     // WS_EX_TRANSPARENT on the layered window: hit tests pass it by.
     void LetClicksThrough(WindowHandle window, bool through) override;
     // Paints what is waiting to be painted now.

@@ -137,7 +137,7 @@ void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
 }
 
 void X11OverlayWindowSystem::CutOutColor(WindowHandle handle, const std::uint32_t* pixels,
-                                         int width, int height, int stride, TColor key) {
+                                         int width, int height, int stride, ColorValue key) {
     xcb_connection_t* c = Usable(handle);
     if (!c) return;
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
@@ -169,7 +169,8 @@ void X11OverlayWindowSystem::LetClicksThrough(WindowHandle handle, bool through)
 }
 
 void X11OverlayWindowSystem::TakeClicksOnPicture(WindowHandle handle, const std::uint32_t* pixels,
-                                                 int width, int height, int stride, TColor key) {
+                                                 int width, int height, int stride,
+                                                 ColorValue key) {
     xcb_connection_t* c = Usable(handle);
     if (!c) return;
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);

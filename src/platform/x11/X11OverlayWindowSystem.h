@@ -22,13 +22,13 @@ public:
     // The region is sent as rectangles, rows with equal runs joined into one band, in as many
     // requests as the server's request size needs. Nothing is cut without the Shape extension.
     void CutOutColor(WindowHandle window, const std::uint32_t* pixels, int width, int height,
-                     int stride, TColor key) override;
+                     int stride, ColorValue key) override;
     // An empty input shape; without, the input shape is removed, so the window takes clicks where
     // its bounding shape lets it. Nothing happens without the Shape extension.
     void LetClicksThrough(WindowHandle window, bool through) override;
     // An input-only window right below this one takes the picture's clicks (X11PictureCover).
     void TakeClicksOnPicture(WindowHandle window, const std::uint32_t* pixels, int width,
-                             int height, int stride, TColor key) override;
+                             int height, int stride, ColorValue key) override;
     bool AimAtWindow(std::string_view eventType, void* event, WindowHandle window) override;
     void Flush(WindowHandle window) override;
     // One round trip: the server handles a connection's requests in order.
