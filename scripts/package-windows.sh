@@ -14,17 +14,8 @@ build=$(cd "$build" && pwd)
 packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
 bash scripts/install-deps.sh "${packages[@]}"
 
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
-wine_run=$root/tests/platform/win32/wine-run.sh
-export VP_WINEPREFIX=$build/wine-prefix
-# One server for the whole build, stopped at the end.
-export VP_WINESERVER_PERSIST=forever
-
-stop_wine() { WINEPREFIX=$VP_WINEPREFIX wineserver -k >/dev/null 2>&1 || true; }
-trap stop_wine EXIT
-
-echo "Starting Wine in $VP_WINEPREFIX"
-"$wine_run" cmd /c exit
+source scripts/windows-cross.sh
+start_cross_build_wine "$root" "$build"
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DVP_BUILD_DESKTOP=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_BUILD_WIN32=ON \

@@ -17,14 +17,9 @@ packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64
           python3 xvfb xauth openbox xdotool x11-utils imagemagick trayer)
 bash scripts/install-deps.sh "${packages[@]}"
 
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
-wine_run=$root/tests/platform/win32/wine-run.sh
-export VP_WINEPREFIX=$build/wine-prefix
-# The server stays up through the build (test discovery runs the programs) until the end.
-export VP_WINESERVER_PERSIST=forever
-
-stop_wine() { WINEPREFIX=$VP_WINEPREFIX wineserver -k >/dev/null 2>&1 || true; }
-trap stop_wine EXIT
+# The prefix must be ready before the build: test discovery runs the test programs.
+source scripts/windows-cross.sh
+start_cross_build_wine "$root" "$build"
 
 # GoogleTest for the target, from the sources Debian ships; built once per build folder.
 gtest=$build/googletest
@@ -35,10 +30,6 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --build "$build/googletest-build" -j2 >/dev/null
     cmake --install "$build/googletest-build" >/dev/null
 fi
-
-# The prefix must be ready before the build: test discovery runs the test programs.
-echo "Starting Wine in $VP_WINEPREFIX"
-"$wine_run" cmd /c exit
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DVP_BUILD_DESKTOP=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_BUILD_WIN32=ON \

@@ -6,12 +6,6 @@ std::string WorkingDirectoryPlace(const std::string& workingDirectory) {
     return "the working directory \"" + workingDirectory + "\"";
 }
 
-std::string PictureErrorText(const std::string& path, const std::string& workingDirectory,
-                             PictureProblem problem, const std::string& detail) {
-    return PictureErrorText(path, std::vector{WorkingDirectoryPlace(workingDirectory)}, problem,
-                            detail);
-}
-
 std::string PictureErrorText(const std::string& path, const std::vector<std::string>& places,
                              PictureProblem problem, const std::string& detail) {
     std::string reason;

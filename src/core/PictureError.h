@@ -22,13 +22,10 @@ public:
     std::string place;
 };
 
-// "Unable to open file "img/x.png" (looked in the working directory "/w"): no such file";
-// `detail` adds the decoder's words for a damaged file or the size of a too big one.
-std::string PictureErrorText(const std::string& path, const std::string& workingDirectory,
-                             PictureProblem problem, const std::string& detail = {});
-
-// The same with any number of places, each as PictureLoadError::place names it, joined by
-// " and in "; empty ones are left out, and with none the parenthesis too.
+// "Unable to open file "img/x.png" (looked in the working directory "/w"): no such file", with
+// any number of places, each as PictureLoadError::place names it, joined by " and in "; empty
+// ones are left out, and with none the parenthesis too. `detail` adds the decoder's words for a
+// damaged file or the size of a too big one.
 std::string PictureErrorText(const std::string& path, const std::vector<std::string>& places,
                              PictureProblem problem, const std::string& detail = {});
 

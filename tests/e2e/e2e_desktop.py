@@ -92,6 +92,19 @@ def start_tray_host(session):
         check=False).stdout), timeout=30, interval=0.1, what="the tray host's panel")
 
 
+class WithTrayHost:
+    """Mixed in before a session test case: its session gets a notification area (`cls.panel`)."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.panel = start_tray_host(cls.x)
+        except BaseException:
+            cls.x.stop()
+            raise
+
+
 def _first(out):
     ids = out.split()
     return int(ids[0]) if ids else None

@@ -7,11 +7,11 @@ import struct
 import tempfile
 import time
 import unittest
-import zlib
 
 from overlay_recorder import OverlayRecorder
 from xharness import (CAPTION_STRIP, KEY_COLOUR, SETTINGS_FOLDER, TITLE, SessionTestCase,
-                      accessible_application, program_path, read_png, settings_path,
+                      accessible_application, pictures_with_one_replaced, png_bytes, program_path,
+                      read_png, settings_path,
                       visible_mismatches, wait_until, write_settings)
 
 # Started with these, the program skips its first-run step and stays where it was put.
@@ -315,26 +315,15 @@ class MissingPicturesTest(SessionTestCase):
     def test_a_picture_that_is_there_but_unusable_names_the_reason(self):
         # A PNG whose header claims 5000 x 5000 pixels: the size is known before anything is
         # decoded.
-        header = struct.pack(">IIBBBBB", 5000, 5000, 8, 6, 0, 0, 0)
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-        huge = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"\0" * 64))
-                + chunk(b"IEND", b""))
+        huge = png_bytes(5000, 5000, 6, b"\0" * 64)
         cases = [("folder", None, "it is a folder, not a picture"),
                  ("damaged", b"\x89PNG\r\n\x1a\nthis is no picture", "the file is damaged or not a picture ("),
                  ("too big", huge, "the picture is too big (5000 x 5000 pixels)")]
         for name, content, reason in cases:
             with self.subTest(name):
-                folder = tempfile.mkdtemp(prefix="bad-img-", dir=self.x.tmp)
-                shutil.copytree(os.path.join(os.path.dirname(program_path()), "img"),
-                                os.path.join(folder, "img"))
-                target = os.path.join(folder, self.FIRST)
-                os.remove(target)
-                if content is None:
-                    os.mkdir(target)
-                else:
-                    with open(target, "wb") as f:
-                        f.write(content)
+                folder = pictures_with_one_replaced(
+                    self.x.tmp, os.path.join(os.path.dirname(program_path()), "img"),
+                    os.path.basename(self.FIRST), content)
                 program = self.start_program(cwd=folder, settings=SETTINGS,
                                              env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
                 label = self.error_box(program).find("label").name

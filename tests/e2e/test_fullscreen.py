@@ -11,7 +11,7 @@ import time
 import unittest
 
 import xlib
-from e2e_desktop import choose, docked_icon, pointer_to, start_tray_host
+from e2e_desktop import choose, docked_icon, pointer_to, WithTrayHost
 from xharness import KEY_COLOUR, SessionTestCase, read_png, stop_process, wait_until
 
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
@@ -129,21 +129,12 @@ class FullscreenCase(WindowManagerCase):
         self.expect_in_front(overlay, "after a click on it")
 
 
-class SettingsInFrontCase(WindowManagerCase):
+class SettingsInFrontCase(WithTrayHost, WindowManagerCase):
     """The overlay leaves the front while the Settings window is open and following is off.
     (fluxbox keeps the notification area in its own tool bar, where the tray menu is not reached
     the way the harness reaches it.)"""
 
     session_bus = True
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.panel = start_tray_host(cls.x)
-        except BaseException:
-            cls.x.stop()
-            raise
 
     def drag(self, overlay, to):
         left, top = self.x.geometry(overlay)[:2]

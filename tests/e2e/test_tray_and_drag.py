@@ -9,7 +9,7 @@ import time
 import unittest
 
 from e2e_desktop import (HOMEPAGE_ADDRESS, choose, docked_icon, opened, pointer_to,
-                         program_windows, start_tray_host)
+                         program_windows, WithTrayHost)
 from xharness import (TITLE, SessionTestCase, accessible_application, read_png,
                       visible_mismatches, wait_until)
 
@@ -28,18 +28,9 @@ def kill_group(proc):
     proc.wait(5)
 
 
-class TrayTest(SessionTestCase):
+class TrayTest(WithTrayHost, SessionTestCase):
 
     session_bus = True
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.panel = start_tray_host(cls.x)
-        except BaseException:
-            cls.x.stop()
-            raise
 
     def start_with_icon(self, **kw):
         program = self.start_program(settings=SETTINGS, **kw)

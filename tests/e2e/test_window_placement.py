@@ -5,27 +5,18 @@ import re
 import time
 import unittest
 
-from e2e_desktop import choose, docked_icon, start_tray_host
+from e2e_desktop import choose, docked_icon, WithTrayHost
 from xharness import SCREEN, TITLE, SessionTestCase, wait_until
 
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
             "noclick": 255, "onclick": 255, "width": 32, "height": 48}
 
 
-class WindowPlacementTest(SessionTestCase):
+class WindowPlacementTest(WithTrayHost, SessionTestCase):
 
     # A session bus of its own: the tray menu then is the program's own popup window, whatever
     # bus the tests run beside.
     session_bus = True
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.panel = start_tray_host(cls.x)
-        except BaseException:
-            cls.x.stop()
-            raise
 
     def frame(self, window):
         """(x, y, width, height) of the window with the frame the window manager put round it."""

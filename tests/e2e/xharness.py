@@ -188,6 +188,31 @@ def visible_mismatches(shot, left, top, picture, background=(0, 0, 0)):
 
 # ---------------------------------------------------------------- settings
 
+def png_bytes(width, height, colour_type, pixel_data):
+    """A PNG file: the header says width x height of 8-bit `colour_type` (0 grey, 6 RGBA); the
+    data is what its IDAT chunk holds, compressed, whether or not it fills the picture."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(pixel_data, 9)) + chunk(b"IEND", b""))
+
+
+def pictures_with_one_replaced(tmp, img_dir, name, content):
+    """A new folder holding a copy of img_dir as img/, in which `name` is replaced by `content`
+    (bytes), or by a folder when content is None. Returns the new folder."""
+    folder = tempfile.mkdtemp(prefix="bad-img-", dir=tmp)
+    shutil.copytree(img_dir, os.path.join(folder, "img"))
+    target = os.path.join(folder, "img", name)
+    os.remove(target)
+    if content is None:
+        os.mkdir(target)
+    else:
+        with open(target, "wb") as f:
+            f.write(content)
+    return folder
+
+
 def settings_path(config_home, exe_base):
     return os.path.join(config_home, SETTINGS_FOLDER, exe_base + ".ini")
 

@@ -2,11 +2,9 @@
 
 import os
 import shutil
-import struct
 import tempfile
 import time
 import unittest
-import zlib
 
 from wineharness import TITLE, Program, WineCase, exe_path, wait_until, windows_path, xharness
 from xlib import ScreenReader
@@ -286,13 +284,8 @@ class WindowsProgramTest(WineCase):
 
     def test_a_picture_that_is_there_but_unusable_names_the_reason(self):
         # 4100 x 4100 grey pixels, all black: a real picture, larger than any the program takes.
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data +
-                    struct.pack(">I", zlib.crc32(kind + data)))
         side = 4100
-        huge = (b"\x89PNG\r\n\x1a\n" +
-                chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(b"\0" * ((side + 1) * side), 9)) + chunk(b"IEND", b""))
+        huge = xharness.png_bytes(side, side, 0, b"\0" * ((side + 1) * side))
         first = "mouse-empty-left-middle-right.png"
         cases = [("folder", None, "it is a folder, not a picture."),
                  ("damaged", b"\x89PNG\r\n\x1a\nthis is no picture",
@@ -300,16 +293,8 @@ class WindowsProgramTest(WineCase):
                  ("too big", huge, "the picture is too big (4100 x 4100 pixels).")]
         for name, content, reason in cases:
             with self.subTest(name):
-                folder = tempfile.mkdtemp(dir=self.x.tmp)
-                shutil.copytree(os.path.join(os.path.dirname(exe_path()), "img"),
-                                os.path.join(folder, "img"))
-                target = os.path.join(folder, "img", first)
-                os.remove(target)
-                if content is None:
-                    os.mkdir(target)
-                else:
-                    with open(target, "wb") as f:
-                        f.write(content)
+                folder = xharness.pictures_with_one_replaced(
+                    self.x.tmp, os.path.join(os.path.dirname(exe_path()), "img"), first, content)
                 program = self.start(cwd=folder)
                 controls, text = self.error_box_text()
                 self.assertIn(f'Unable to open file "img\\{first}" (looked in the working directory '
