@@ -15,7 +15,7 @@ bash scripts/install-deps.sh "${packages[@]}"
 # All of Debian's hardening, immediate binding too.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DVP_BUILD_BENCHMARKS=OFF \
+    -DBUILD_TESTING=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_WARNINGS_AS_ERRORS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build" -j2

@@ -17,9 +17,9 @@ bash scripts/install-deps.sh "${packages[@]}"
 source scripts/windows-cross.sh
 start_cross_build_wine "$root" "$build"
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DVP_BUILD_DESKTOP=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_BUILD_WIN32=ON \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
+# The sources were tested with warnings as errors; a release build's own warnings stop no package.
+cmake --preset mingw -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DVP_WARNINGS_AS_ERRORS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
 cmake --build "$build" -j2
 
 # The name CPack gives the zip, from the project's version as the build configured it.

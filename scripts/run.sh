@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build
+cmake --preset dev -B build
 cmake --build build -j2
 cd build
 exec ./VeltranePro

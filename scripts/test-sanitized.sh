@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the core and platform tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# (VP_SANITIZE) into build-sanitize/ (VP_SANITIZE_BUILD_DIR overrides) and runs them, the X ones
+# Builds the tests of the core, the shared view layer and the platform backends with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the "sanitize" preset) into build-sanitize/
+# (VP_SANITIZE_BUILD_DIR overrides) and runs them, the X ones
 # on a private Xvfb. A leak, a bad access or undefined behaviour fails the test it happens in.
 # Extra arguments go to ctest, e.g. ./scripts/test-sanitized.sh -L core
 set -euo pipefail
@@ -9,12 +10,10 @@ build=${VP_SANITIZE_BUILD_DIR:-build-sanitize}
 
 bash scripts/install-deps.sh
 # Debug: it compiles in less than half the time, and no inlining hides a bad call from the checks.
-cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug \
-    -DVP_SANITIZE=ON -DVP_BUILD_BENCHMARKS=OFF \
-    -DVP_WARNINGS_AS_ERRORS="$([ -n "${CI:-}" ] && echo ON || echo OFF)"
+cmake --preset sanitize -B "$build"
 # Every program in the folders of those tests and what they need, but not the Qt views and the
 # program: each folder of a Makefile build builds its own part with make -C.
-for dir in "$build"/tests/core "$build"/tests/platform/*/; do
+for dir in "$build"/tests/core "$build"/tests/present "$build"/tests/platform/*/; do
     make -C "$dir" --no-print-directory -j2
 done
 

@@ -31,10 +31,9 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$build/googletest-build" >/dev/null
 fi
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DVP_BUILD_DESKTOP=OFF -DVP_BUILD_BENCHMARKS=OFF -DVP_BUILD_WIN32=ON \
-    -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run" \
-    -DVP_WARNINGS_AS_ERRORS="$([ -n "${CI:-}" ] && echo ON || echo OFF)"
+# What this machine adds to the preset: where GoogleTest and Wine are.
+cmake --preset mingw -B "$build" \
+    -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
 cmake --build "$build" -j2
 bash scripts/check-labels.sh "$build"
 

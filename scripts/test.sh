@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${VP_LINUX_BUILD_DIR:-build}
 
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -DVP_WARNINGS_AS_ERRORS="$([ -n "${CI:-}" ] && echo ON || echo OFF)"
+cmake --preset "$([ -n "${CI:-}" ] && echo ci || echo dev)" -B "$build"
 cmake --build "$build" -j2
 bash scripts/check-labels.sh "$build"
 

@@ -114,20 +114,20 @@ void Application::AddWakeSource(IWakeSource& source) {
 void Application::DrainWakeSources() {
     unsigned news = kWakeNone;
     for (IWakeSource* source : wakeSources_) news |= source->Drain();
-    Deliver(news);
+    ActOnNews(news);
 }
 
 void Application::WakeSourceReady(IWakeSource& source) {
-    Deliver(source.Drain());
+    ActOnNews(source.Drain());
 }
 
 void Application::TakeQueuedNews() {
     unsigned news = kWakeNone;
     for (IWakeSource* source : wakeSources_) news |= source->TakeQueued();
-    Deliver(news);
+    ActOnNews(news);
 }
 
-void Application::Deliver(unsigned news) {
+void Application::ActOnNews(unsigned news) {
     unsigned covered = kWakeNone;
     for (IWakeSource* source : wakeSources_) covered |= source->Covers();
     wakes_.SetCovered(covered);

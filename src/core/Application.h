@@ -78,7 +78,8 @@ private:
     // After every tick and handler: the news they read off a shared connection while asking for
     // the state, and which news is wanted now.
     void TakeQueuedNews();
-    void Deliver(unsigned news);
+    // Wakes the timers the news concerns, and shows a press or release at once.
+    void ActOnNews(unsigned news);
 
     // Before services_, which hands it to the windows in place of the platform's store.
     KeptValuesStore store_;

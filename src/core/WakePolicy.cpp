@@ -53,16 +53,16 @@ Look CaptionLook(const OverlayWindow& o) {
 
 }  // namespace
 
-WakePolicy::Rule::Rule(Timer& t, unsigned n, unsigned w, unsigned tl,
-                       Look (*l)(const OverlayWindow&), bool (*i)(const OverlayWindow&))
-    : timer(&t),
-      needs(n),
-      wokenBy(w),
-      tells(tl),
-      look(l),
-      idle(i),
+WakePolicy::Rule::Rule(Timer& timer, unsigned needs, unsigned wokenBy, unsigned tells,
+                       Look (*look)(const OverlayWindow&), bool (*idle)(const OverlayWindow&))
+    : timer(&timer),
+      needs(needs),
+      wokenBy(wokenBy),
+      tells(tells),
+      look(look),
+      idle(idle),
       // At least two, so that the sources listen again one tick before the rest.
-      quietTicks(std::max(2, (kQuietMs + t.Interval() - 1) / std::max(1, t.Interval()))) {}
+      quietTicks(std::max(2, (kQuietMs + timer.Interval() - 1) / std::max(1, timer.Interval()))) {}
 
 WakePolicy::WakePolicy(OverlayWindow& overlay)
     : overlay_(overlay),
@@ -109,13 +109,13 @@ void WakePolicy::BeforeTick(const Timer& timer) {
 void WakePolicy::AfterTick(const Timer& timer, bool raised) {
     Rule* rule = Find(timer);
     if (!rule) {
-        Deliver(kHandlerRan);
+        WakeTimersFor(kHandlerRan);
         return;
     }
     // A tick that fails would fail again on the grid, and show its error again: it keeps going.
     const bool changed = raised || !(rule->look(overlay_) == rule->before);
     rule->before = {};
-    if (changed && rule->tells) Deliver(rule->tells);
+    if (changed && rule->tells) WakeTimersFor(rule->tells);
     if (changed || rule->woken || !MayRest(*rule)) {
         rule->quiet = 0;
         return;
@@ -124,14 +124,14 @@ void WakePolicy::AfterTick(const Timer& timer, bool raised) {
 }
 
 void WakePolicy::Wake(unsigned reasons) {
-    Deliver(reasons);
+    WakeTimersFor(reasons);
 }
 
 void WakePolicy::WakeAll() {
-    Deliver(kHandlerRan);
+    WakeTimersFor(kHandlerRan);
 }
 
-void WakePolicy::Deliver(unsigned news) {
+void WakePolicy::WakeTimersFor(unsigned news) {
     for (Rule& rule : rules_) {
         if (!(news & (rule.wokenBy | kHandlerRan))) continue;
         rule.woken = true;

@@ -74,8 +74,8 @@ public:
 
 private:
     struct Rule {
-        Rule(Timer& t, unsigned n, unsigned w, unsigned tl, Look (*l)(const OverlayWindow&),
-             bool (*idle)(const OverlayWindow&) = nullptr);
+        Rule(Timer& timer, unsigned needs, unsigned wokenBy, unsigned tells,
+             Look (*look)(const OverlayWindow&), bool (*idle)(const OverlayWindow&) = nullptr);
         Timer* timer;
         // News that must all be covered before the timer may rest.
         unsigned needs;
@@ -96,7 +96,8 @@ private:
 
     Rule* Find(const Timer& timer);
     bool MayRest(const Rule& rule) const;
-    void Deliver(unsigned news);
+    // Wakes every timer that the news concerns.
+    void WakeTimersFor(unsigned news);
 
     OverlayWindow& overlay_;
     unsigned covered_ = kWakeNone;

@@ -4,7 +4,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <exception>
+#include <optional>
+#include <string>
 
 #include "Dpi.h"
 #include "ShellUrlOpener.h"
@@ -15,8 +16,7 @@
 #include "Win32SettingsView.h"
 #include "Win32TimerHost.h"
 #include "Win32TrayIcon.h"
-#include "core/Application.h"
-#include "core/PlatformServices.h"
+#include "present/ProgramStart.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vp::win32ui::DeclarePerMonitorDpiAwareness();
@@ -26,11 +26,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ::InitCommonControlsEx(&controls);
 
     // Without its services the program cannot run: say why rather than vanish.
-    vp::PlatformServices platform;
-    try {
-        platform = vp::CreatePlatformServices();
-    } catch (const std::exception& e) {
-        ::MessageBoxA(nullptr, e.what(), "VeltranePro", MB_OK | MB_ICONERROR);
+    std::optional<vp::PlatformServices> platform =
+        vp::ProgramStart::ReachPlatform([](const std::string& why) {
+            ::MessageBoxA(nullptr, why.c_str(), "VeltranePro", MB_OK | MB_ICONERROR);
+        });
+    if (!platform) {
         ::CoUninitialize();
         return 1;
     }
@@ -38,29 +38,25 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vp::win32ui::Win32ErrorBox errorBox;
     vp::win32ui::ShellUrlOpener opener;
 
-    vp::Application app(vp::Services{*platform.store, *platform.input, pictures, errorBox, opener,
-                                     *platform.process, platform.rules, VP_HOMEPAGE_ADDRESS,
-                                     vp::ToVector(vp::Scramble(VP_FIRST_START_ADDRESS))});
+    vp::ProgramStart start(*platform, {pictures, errorBox, opener});
+    vp::Application& app = start.App();
     // The windows are made first, so that no tick can come before all of them exist; the overlay's
-    // own window exists before its creation handler runs, as the colour key needs it.
-    vp::win32ui::Win32OverlayView overlay(app, *platform.overlayWindow);
+    // own window exists before its creation handler runs, as the colour key needs it. The
+    // platform's news comes as window messages to this thread, dispatched by the loop below or a
+    // modal one.
+    vp::win32ui::Win32OverlayView overlay(app, *platform->overlayWindow);
     opener.SetOwner(overlay.Handle());
-    app.Create();
-    // Their news comes as window messages to this thread, dispatched by the loop below or a modal
-    // one.
-    for (const auto& source : platform.wakeSources) app.AddWakeSource(*source);
+    start.Create();
     vp::win32ui::Win32SettingsView settings(app);
     vp::win32ui::Win32AboutView about(app);
     errorBox.AddOwner(settings.Handle());
     errorBox.AddOwner(about.Handle());
     vp::win32ui::Win32TrayIcon tray(app);
     vp::win32ui::Win32TimerHost timers(app);
-    app.OnDispatched = [&] {
-        overlay.Sync();
-        settings.Sync();
-        about.Sync();
-        tray.Sync();
-    };
+    start.AddView([&] { overlay.Sync(); });
+    start.AddView([&] { settings.Sync(); });
+    start.AddView([&] { about.Sync(); });
+    start.AddView([&] { tray.Sync(); });
     app.OnTerminate = [] { ::PostQuitMessage(0); };
     app.Run(timers);
 

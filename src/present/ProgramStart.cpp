@@ -1,0 +1,38 @@
+#include "ProgramStart.h"
+
+#include <exception>
+
+#include "core/ScrambledText.h"
+
+namespace vp {
+
+std::optional<PlatformServices> ProgramStart::ReachPlatform(
+    const std::function<void(const std::string&)>& report) {
+    try {
+        return CreatePlatformServices();
+    } catch (const std::exception& e) {
+        report(e.what());
+        return std::nullopt;
+    }
+}
+
+ProgramStart::ProgramStart(PlatformServices& platform, ToolkitServices toolkit)
+    : platform_(platform),
+      app_(Services{*platform.store, *platform.input, toolkit.pictures, toolkit.errorBox,
+                    toolkit.opener, *platform.process, platform.rules, VP_HOMEPAGE_ADDRESS,
+                    ToVector(Scramble(VP_FIRST_START_ADDRESS))}) {
+    app_.OnDispatched = [this] {
+        for (const auto& sync : views_) sync();
+    };
+}
+
+void ProgramStart::Create() {
+    app_.Create();
+    for (const auto& source : platform_.wakeSources) app_.AddWakeSource(*source);
+}
+
+void ProgramStart::AddView(std::function<void()> sync) {
+    views_.push_back(std::move(sync));
+}
+
+}  // namespace vp
