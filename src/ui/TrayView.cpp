@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "core/OverlayWindow.h"
-
 namespace vp::ui {
 
 namespace {
@@ -18,26 +16,21 @@ QIcon IconOf(const PicturePtr& picture) {
 
 }  // namespace
 
-TrayView::TrayView(Application& app) : app_(app) {
-    OverlayWindow& form = app.Overlay();
-    for (MenuItem* item :
-         {&form.settingsItem, &form.aboutItem, &form.homepageItem, &form.quitItem}) {
-        QAction* action = menu_.addAction(QString::fromStdString(item->Caption));
-        action->setVisible(item->Visible);
-        action->setEnabled(item->Enabled);
-        QObject::connect(action, &QAction::triggered,
-                         [this, item] { app_.Dispatch([item] { item->Click(); }); });
+TrayView::TrayView(Application& app) : tray_(app) {
+    for (std::size_t i = 0; i < TrayMenu::kItemCount; ++i) {
+        const MenuItem& item = tray_.Item(i);
+        QAction* action = menu_.addAction(QString::fromStdString(item.Caption));
+        action->setVisible(item.Visible);
+        action->setEnabled(item.Enabled);
+        QObject::connect(action, &QAction::triggered, [this, i] { tray_.Choose(i); });
     }
-    icon_.setIcon(IconOf(form.trayIcon.Icon));
-    icon_.setToolTip(QString::fromStdString(form.trayIcon.Hint));
+    icon_.setIcon(IconOf(tray_.Icon().Icon));
+    icon_.setToolTip(QString::fromStdString(tray_.Icon().Hint));
     icon_.setContextMenu(&menu_);
 }
 
 void TrayView::Sync() {
-    const bool visible = app_.Overlay().trayIcon.Visible;
-    if (visible == visible_) return;
-    visible_ = visible;
-    icon_.setVisible(visible);
+    if (const auto visible = tray_.VisibilityChange(icon_.isVisible())) icon_.setVisible(*visible);
 }
 
 }  // namespace vp::ui

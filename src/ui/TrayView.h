@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include "core/Application.h"
+#include "present/TrayMenu.h"
 
 namespace vp::ui {
 
@@ -15,10 +16,9 @@ public:
     void Sync();
 
 private:
-    Application& app_;
+    TrayMenu tray_;
     QMenu menu_;
     QSystemTrayIcon icon_;
-    bool visible_ = false;
 };
 
 }  // namespace vp::ui

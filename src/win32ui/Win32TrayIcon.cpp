@@ -59,17 +59,14 @@ HICON IconOf(const PicturePtr& picture) {
     return icon;
 }
 
-Win32TrayIcon::Win32TrayIcon(Application& app)
-    : app_(app),
-      items_{&app.Overlay().settingsItem, &app.Overlay().aboutItem, &app.Overlay().homepageItem,
-             &app.Overlay().quitItem} {
+Win32TrayIcon::Win32TrayIcon(Application& app) : tray_(app) {
     // A hidden top-level window: the menu needs a window that can come to the foreground.
     Create("VeltraneProTray", 0, WS_EX_TOOLWINDOW, WS_POPUP, "", 0, 0, 0, 0);
     taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
-    icon_ = IconOf(app.Overlay().trayIcon.Icon);
+    icon_ = IconOf(tray_.Icon().Icon);
     menu_ = ::CreatePopupMenu();
-    for (UINT i = 0; i < items_.size(); ++i) {
-        const MenuItem& item = *items_[i];
+    for (UINT i = 0; i < TrayMenu::kItemCount; ++i) {
+        const MenuItem& item = tray_.Item(i);
         if (!item.Visible) continue;
         ::AppendMenuA(menu_, MF_STRING | (item.Enabled ? 0 : MF_GRAYED), kFirstItemId + i,
                       item.Caption.c_str());
@@ -83,12 +80,12 @@ Win32TrayIcon::~Win32TrayIcon() {
 }
 
 void Win32TrayIcon::Sync() {
-    const bool visible = app_.Overlay().trayIcon.Visible;
-    if (visible == shown_) return;
-    if (visible)
-        Add();
-    else
-        Remove();
+    if (const auto visible = tray_.VisibilityChange(shown_)) {
+        if (*visible)
+            Add();
+        else
+            Remove();
+    }
 }
 
 void Win32TrayIcon::Add() {
@@ -96,7 +93,7 @@ void Win32TrayIcon::Add() {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = kCallback;
     data.hIcon = icon_;
-    const std::string& hint = app_.Overlay().trayIcon.Hint;
+    const std::string& hint = tray_.Icon().Hint;
     std::strncpy(data.szTip, hint.c_str(), sizeof data.szTip - 1);
     shown_ = ::Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
 }
@@ -116,10 +113,7 @@ void Win32TrayIcon::ShowMenu() {
     const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
         menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, Handle(), nullptr));
     ::PostMessageA(Handle(), WM_NULL, 0, 0);
-    if (chosen >= kFirstItemId && chosen < kFirstItemId + items_.size()) {
-        MenuItem* item = items_[chosen - kFirstItemId];
-        app_.Dispatch([item] { item->Click(); });
-    }
+    if (chosen >= kFirstItemId) tray_.Choose(chosen - kFirstItemId);
 }
 
 LRESULT Win32TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <array>
-
 #include "NativeWindow.h"
 #include "core/Application.h"
+#include "present/TrayMenu.h"
 
 namespace vp::win32ui {
 
@@ -26,8 +25,7 @@ private:
     void Remove();
     void ShowMenu();
 
-    Application& app_;
-    std::array<MenuItem*, 4> items_;
+    TrayMenu tray_;
     HICON icon_ = nullptr;
     HMENU menu_ = nullptr;
     UINT taskbarCreated_ = 0;
