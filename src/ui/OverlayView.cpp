@@ -9,11 +9,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
-#include <algorithm>
 
 #include "QtConvert.h"
-#include "core/ClickThrough.h"
-#include "core/ScreenDoor.h"
 
 namespace vp::ui {
 
@@ -41,12 +38,6 @@ OverlayPressRouter::Buttons ButtonsOf(Qt::MouseButtons b) {
                                          b & Qt::RightButton);
 }
 
-// A window larger than the whole desktop shows nothing more and would only cost memory; a stored
-// size far out of range must not reach the server (X sizes are 16-bit) either.
-int Side(int v, int desktop) {
-    return std::clamp(v, 1, std::max(desktop, 1));
-}
-
 }  // namespace
 
 OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
@@ -55,7 +46,7 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
       windowSystem_(windowSystem),
       moveNotices_(*this, windowSystem),
       pictureClicks_(*this, windowSystem),
-      router_(form_) {
+      presenter_(form_, text_) {
     setWindowTitle(QString::fromStdString(form_.Caption));
     setWindowFlags(
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
@@ -68,13 +59,12 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
     // The overlay is never the active window, and Qt shows tooltips only for active windows
     // unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    applied_.onTop = form_.Style == FormStyle::kStayOnTop;
     QCoreApplication::instance()->installNativeEventFilter(&moveNotices_);
     QCoreApplication::instance()->installNativeEventFilter(&pictureClicks_);
 
     // A compositing manager may start or stop at any time; its news comes through the event loop.
     windowSystem_.TakeOpacityNews();  // whatever arrived while the answer was first read
-    applied_.opacityShows = windowSystem_.OpacityShows();
+    opacityShows_ = windowSystem_.OpacityShows();
     const int news = windowSystem_.OpacityNewsDescriptor();
     if (news >= 0) {
         auto* notifier = new QSocketNotifier(news, QSocketNotifier::Read, this);
@@ -91,7 +81,7 @@ OverlayView::OverlayView(Application& app, IOverlayWindowSystem& windowSystem)
 
 void OverlayView::OnOpacityNews() {
     if (!windowSystem_.TakeOpacityNews()) return;
-    applied_.opacityShows = windowSystem_.OpacityShows();
+    opacityShows_ = windowSystem_.OpacityShows();
     Sync();
 }
 
@@ -114,137 +104,91 @@ QPoint OverlayView::ToolkitPos() const {
 }
 
 void OverlayView::Sync() {
-    bool changed = false;
-    if (form_.Visible != applied_.visible) {
-        applied_.visible = form_.Visible;
+    OverlayScreen screenNow;
+    if (screen()) {
+        screenNow.desktopWidth = screen()->virtualSize().width();
+        screenNow.desktopHeight = screen()->virtualSize().height();
+    }
+    screenNow.scale = Scale();
+    screenNow.opacityShows = opacityShows_;
+    const OverlayFrameChanges changes = presenter_.Next(screenNow);
+    const OverlayFrame& frame = presenter_.Frame();
+
+    if (changes.visible) {
         // Window managers read the window's type and states when they take it on, at each map.
-        if (form_.Visible) {
+        if (frame.visible) {
             windowSystem_.KeepOutOfTheWay(Handle());
             move(ToolkitPos());  // Qt maps the window where it last put it itself
         }
-        setVisible(form_.Visible);
+        setVisible(frame.visible);
         // Nothing may take clicks for a window that is gone.
-        if (!form_.Visible)
+        if (!frame.visible)
             windowSystem_.TakeClicksOnPicture(Handle(), nullptr, 0, 0, 0, kKeyColor);
-        if (form_.Visible) windowSystem_.StayInFront(Handle(), applied_.onTop);
-        changed = true;
+        else
+            windowSystem_.StayInFront(Handle(), frame.onTop);
     }
-    const QSize desktop = screen() ? screen()->virtualSize() : QSize(16384, 16384);
-    const int w = Side(form_.Width, desktop.width());
-    const int h = Side(form_.Height, desktop.height());
-    const qreal scale = Scale();
-    bool placed = false;
-    if (w != applied_.width || h != applied_.height || scale != applied_.scale) {
-        applied_.width = w;
-        applied_.height = h;
-        applied_.scale = scale;
-        setGeometry(QRect(ToolkitPos(), QSize(w, h)));  // Qt's place may be stale: see below
-        placed = true;
-    }
-    // The model's place is the truth; Qt's idea of the window's position is never read back.
-    if (form_.Left != applied_.left || form_.Top != applied_.top) {
-        applied_.left = form_.Left;
-        applied_.top = form_.Top;
-        // A shown window that merely moves is placed by the backend alone: Qt's move() would write
-        // the size hints afresh on every step of following the pointer. Qt is not told of these
-        // moves (MoveNoticeFilter) and learns the place again whenever it places the window.
-        if (!isVisible()) move(ToolkitPos());
-        placed = true;
-    }
-    if (placed) {
-        // Qt places a scaled window on whole scaled units only: put it on the exact device pixel.
-        const QSize device = FormRenderer::DeviceSize(QSize(w, h), scale);
-        windowSystem_.Place(Handle(), form_.Left, form_.Top, device.width(), device.height());
-        // Following places the window by its size on screen, which the scale makes larger.
-        form_.screenWidth = device.width();
-        form_.screenHeight = device.height();
-        changed = true;
-    }
-    const int alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;
-    if (alpha != applied_.alpha) {
-        applied_.alpha = alpha;
-        setWindowOpacity(alpha / 255.0);
-        changed = true;
-    }
-    const int clicksThrough = LetsClicksThrough(form_);
-    if (clicksThrough != applied_.clicksThrough) {
-        applied_.clicksThrough = clicksThrough;
-        windowSystem_.LetClicksThrough(Handle(), clicksThrough);
-        changed = true;
-    }
-    const int onTop = form_.Style == FormStyle::kStayOnTop;
-    if (onTop != applied_.onTop) {
-        applied_.onTop = onTop;
-        SetStayOnTop(*this, onTop);
+    // Qt's place may be stale: the model's place is the truth, and Qt's idea of the window's
+    // position is never read back.
+    if (changes.size) setGeometry(QRect(ToolkitPos(), QSize(frame.width, frame.height)));
+    // A shown window that merely moves is placed by the backend alone: Qt's move() would write
+    // the size hints afresh on every step of following the pointer. Qt is not told of these
+    // moves (MoveNoticeFilter) and learns the place again whenever it places the window.
+    if (changes.place && !isVisible()) move(ToolkitPos());
+    // Qt places a scaled window on whole scaled units only: put it on the exact device pixel.
+    if (changes.size || changes.place)
+        windowSystem_.Place(Handle(), frame.left, frame.top, frame.deviceWidth, frame.deviceHeight);
+    if (changes.alpha) setWindowOpacity(frame.alpha / 255.0);
+    if (changes.clicksThrough) windowSystem_.LetClicksThrough(Handle(), frame.clicksThrough);
+    if (changes.onTop) {
+        SetStayOnTop(*this, frame.onTop);
         // Qt writes the window's type afresh on every change of its flags.
         windowSystem_.KeepOutOfTheWay(Handle());
-        windowSystem_.StayInFront(Handle(), onTop);
-        changed = true;
+        windowSystem_.StayInFront(Handle(), frame.onTop);
     }
-    const bool drawn = renderer_.Render(form_, QSize(w, h), scale);
-    const int shapeAlpha = applied_.opacityShows ? 255 : alpha;
-    if (drawn || shapeAlpha != applied_.shapeAlpha) {
-        applied_.shapeAlpha = shapeAlpha;
-        Reshape();
-        changed = true;
-    }
-    // A press's shortest time on screen is counted from when it is there: painted now rather than
-    // when Qt comes round to it, and carried out by the window system.
-    const bool pressShown = changed && form_.PressShownTimeDue();
-    if (drawn && pressShown)
+    if (changes.shape) Reshape();
+    // Painted now rather than when Qt comes round to it, and carried out by the window system.
+    if (changes.picture && changes.pressShown)
         repaint();
-    else if (drawn)
+    else if (changes.picture)
         update();
     // Qt queues property changes such as the opacity on its X connection and sends them only when
     // something else stirs the connection: a quiet tick must not leave them waiting.
-    if (changed) windowSystem_.Flush(Handle());
-    if (pressShown) windowSystem_.WaitUntilDone(Handle());
-    router_.Remember();
+    if (changes.Any()) windowSystem_.Flush(Handle());
+    if (changes.pressShown) windowSystem_.WaitUntilDone(Handle());
 }
 
 // Not QWidget::setMask: Qt takes the empty mask of an all-key picture for no mask at all and shows
 // the whole window in the key colour; and the shape is in device pixels, which Qt's mask is not.
 void OverlayView::Reshape() {
-    const QImage& image = renderer_.Image();  // 32-bit 0xffRRGGBB
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
-    const int stride = image.bytesPerLine() / 4;
-    const int alpha = applied_.shapeAlpha;
-    if (alpha == 255 && form_.ColorKey) {
-        windowSystem_.CutOutColor(Handle(), pixels, image.width(), image.height(), stride,
-                                  *form_.ColorKey);
-        windowSystem_.TakeClicksOnPicture(Handle(), nullptr, 0, 0, 0, *form_.ColorKey);
+    const ArgbImage& picture = presenter_.Picture();
+    const OverlayShape shape = presenter_.Shape();
+    if (!shape.thinned) {
+        windowSystem_.CutOutColor(Handle(), picture.Data(), picture.Width(), picture.Height(),
+                                  picture.Width(), shape.key);
+        windowSystem_.TakeClicksOnPicture(Handle(), nullptr, 0, 0, 0, shape.key);
         return;
     }
-    // Without a compositor X shows a window fully or not at all: thin the picture out instead.
-    const ColorValue key = form_.ColorKey ? *form_.ColorKey : kKeyColor;
-    const std::uint32_t keyRgb = ArgbOf(key) & 0xFFFFFFu;
-    const std::uint32_t kept = keyRgb ^ 0xFFFFFFu;
-    std::vector<std::uint32_t> door(static_cast<std::size_t>(image.width()) * image.height());
-    auto out = door.begin();
-    for (int y = 0; y < image.height(); ++y) {
-        const std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        const bool rowKept = ScreenDoor::KeepsRow(y, static_cast<std::uint8_t>(alpha));
-        for (int x = 0; x < image.width(); ++x, ++out) {
-            const bool keyed = form_.ColorKey && (line[x] & 0xFFFFFFu) == keyRgb;
-            *out = rowKept && !keyed ? kept : keyRgb;
-        }
-    }
-    windowSystem_.CutOutColor(Handle(), door.data(), image.width(), image.height(), image.width(),
-                              key);
+    windowSystem_.CutOutColor(Handle(), shape.door.data(), picture.Width(), picture.Height(),
+                              picture.Width(), shape.key);
     // The door's holes are in the picture: its clicks are taken all the same.
-    windowSystem_.TakeClicksOnPicture(Handle(), pixels, image.width(), image.height(), stride, key);
+    windowSystem_.TakeClicksOnPicture(Handle(), picture.Data(), picture.Width(), picture.Height(),
+                                      picture.Width(), shape.key);
 }
 
 void OverlayView::paintEvent(QPaintEvent*) {
+    const ArgbImage& picture = presenter_.Picture();
+    QImage image(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(), picture.Height(),
+                 picture.Width() * 4, QImage::Format_RGB32);
+    image.setDevicePixelRatio(presenter_.Frame().scale);  // drawn 1:1 on the device pixels
     QPainter p(this);
-    p.drawImage(0, 0, renderer_.Image());
+    p.drawImage(0, 0, image);
 }
 
 void OverlayView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Some window managers place a new window themselves right after mapping it: put it back.
     QTimer::singleShot(0, this, [this] {
-        applied_.left = applied_.top = -1;
+        presenter_.ForgetPlace();
         Sync();
     });
 }
@@ -264,26 +208,30 @@ QPoint OverlayView::InIdleImage(QPointF global) {
     int x = 0;
     int y = 0;
     if (Scale() != 1.0 && app_.UsedServices().input.CursorPos(x, y)) g = QPointF(x, y);
-    const Image& image = form_.IdleImage();
-    return (g - QPointF(form_.Left + image.Left * Scale(), form_.Top + image.Top * Scale()))
-        .toPoint();
+    const auto p = presenter_.InIdleImage(g.x(), g.y(), Scale());
+    return {p.x, p.y};
+}
+
+OverlayFramePresenter::Reach OverlayView::Press(QMouseEvent& e, bool secondClick) {
+    const QPoint at = e.position().toPoint();
+    const MouseButton button = ButtonOf(e);
+    const auto reach =
+        presenter_.Press(at.x(), at.y(), button, ButtonsOf(e.buttons() & ~e.button()), secondClick);
+    if (!reach.press) return reach;
+    const ShiftState shift = ShiftOf(e);
+    app_.Dispatch([&] {
+        const QPoint p = InIdleImage(e.globalPosition());
+        form_.OnIdleImagePress(button, shift, p.x(), p.y());
+    });
+    return reach;
 }
 
 void OverlayView::mousePressEvent(QMouseEvent* e) {
-    const QPoint at = e->position().toPoint();
-    const MouseButton button = ButtonOf(*e);
-    if (!router_.IsIdleImage(
-            router_.Press(at.x(), at.y(), button, ButtonsOf(e->buttons() & ~e->button()))))
-        return;
-    const ShiftState shift = ShiftOf(*e);
-    app_.Dispatch([&] {
-        const QPoint p = InIdleImage(e->globalPosition());
-        form_.OnIdleImagePress(button, shift, p.x(), p.y());
-    });
+    Press(*e, false);
 }
 
 void OverlayView::mouseMoveEvent(QMouseEvent* e) {
-    if (!router_.IsIdleImage(router_.Captured())) return;
+    if (!presenter_.MovesReachIdleImage()) return;
     const ShiftState shift = ShiftOf(*e);
     app_.Dispatch([&] {
         const QPoint p = InIdleImage(e->globalPosition());
@@ -292,21 +240,18 @@ void OverlayView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void OverlayView::mouseReleaseEvent(QMouseEvent* e) {
-    router_.Release(ButtonsOf(e->buttons()));
+    presenter_.Release(ButtonsOf(e->buttons()));
 }
 
 // Qt delivers the second press of a double-click as this event alone.
 void OverlayView::mouseDoubleClickEvent(QMouseEvent* e) {
-    mousePressEvent(e);
-    // A left press that reached the idle picture holds it.
-    if (!router_.IsIdleImage(router_.Captured()) || e->button() != Qt::LeftButton) return;
-    app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
+    if (Press(*e, true).doubleClick) app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
 }
 
 bool OverlayView::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const std::string hint = router_.HintAt(help->pos().x(), help->pos().y());
+        const std::string hint = presenter_.HintAt(help->pos().x(), help->pos().y());
         if (!hint.empty())
             QToolTip::showText(help->globalPos(),
                                QString::fromStdString(hint).replace("\r\n", "\n"), this);

@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
-#include "FormRenderer.h"
 #include "MoveNoticeFilter.h"
 #include "PictureClickFilter.h"
+#include "QtTextPainter.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
-#include "present/OverlayPressRouter.h"
+#include "present/OverlayFramePresenter.h"
 
 namespace vp::ui {
 
@@ -37,8 +37,7 @@ protected:
 private:
     // The real window, created if it does not exist yet.
     WindowHandle Handle();
-    // The window's shape: the key colour cut out and, where nothing blends the window's opacity,
-    // a screen door that keeps as many pixels as the opacity asks for.
+    // Hands the frame's shape to the window system.
     void Reshape();
     void OnOpacityNews();
     // Device pixels a unit of the model's sizes.
@@ -48,6 +47,8 @@ private:
     QPoint ToolkitPos() const;
     // A point on the screen in the idle picture's coordinates, from the model's window position.
     QPoint InIdleImage(QPointF global);
+    // Hands a press to the model where it reaches the idle picture; returns what it reached.
+    OverlayFramePresenter::Reach Press(QMouseEvent& e, bool secondClick);
 
     Application& app_;
     OverlayWindow& form_;
@@ -55,19 +56,11 @@ private:
     // The view places the window itself and keeps Qt's position out of every rule.
     MoveNoticeFilter moveNotices_;
     PictureClickFilter pictureClicks_;
-    // Which control each press, move and hint reaches.
-    OverlayPressRouter router_;
-    FormRenderer renderer_;
-    struct Applied {
-        int left = -1, top = -1, width = -1, height = -1;
-        int alpha = -1;
-        qreal scale = 0;
-        bool opacityShows = true;
-        int shapeAlpha = -1;  // the opacity the screen door was cut for; 255 without one
-        int clicksThrough = -1;
-        int onTop = -1;
-        bool visible = false;
-    } applied_;
+    QtTextPainter text_;
+    // The frame to show, its picture and shape, and which control each press, move and hint
+    // reaches.
+    OverlayFramePresenter presenter_;
+    bool opacityShows_ = true;
 };
 
 }  // namespace vp::ui

@@ -1,7 +1,7 @@
 #include "Win32AboutView.h"
 
 #include "Dpi.h"
-#include "FormBitmap.h"
+#include "GdiColor.h"
 #include "GdiFont.h"
 #include "core/ScreenRect.h"
 

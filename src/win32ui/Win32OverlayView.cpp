@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/ClickThrough.h"
+#include "GdiColor.h"
 
 namespace vp::win32ui {
 
@@ -26,21 +26,15 @@ OverlayPressRouter::Buttons ButtonsOf(WPARAM keys) {
     return OverlayPressRouter::ButtonsOf(keys & MK_LBUTTON, keys & MK_MBUTTON, keys & MK_RBUTTON);
 }
 
-// A window larger than the whole desktop shows nothing more and only costs memory.
-int Side(int v, int desktop) {
-    return std::clamp(v, 1, std::max(desktop, 1));
-}
-
 }  // namespace
 
 Win32OverlayView::Win32OverlayView(Application& app, IOverlayWindowSystem& system)
-    : app_(app), form_(app.Overlay()), system_(system), router_(form_) {
+    : app_(app), form_(app.Overlay()), system_(system), presenter_(form_, text_, &PixelOf) {
     const bool onTop = form_.Style == FormStyle::kStayOnTop;
     Create("VeltraneProOverlay", CS_DBLCLKS,
            WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | (onTop ? WS_EX_TOPMOST : 0),
            WS_POPUP, form_.Caption.c_str(), form_.Left, form_.Top, std::max(form_.Width, 1),
            std::max(form_.Height, 1));
-    applied_.onTop = onTop;
 
     tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -66,59 +60,41 @@ Win32OverlayView::~Win32OverlayView() {
 
 void Win32OverlayView::Sync() {
     HWND hwnd = Handle();
-    bool changed = false;
-    const int w = Side(form_.Width, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    const int h = Side(form_.Height, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    if (w != applied_.width || h != applied_.height || form_.Left != applied_.left ||
-        form_.Top != applied_.top) {
-        applied_.width = w;
-        applied_.height = h;
-        applied_.left = form_.Left;
-        applied_.top = form_.Top;
-        ::SetWindowPos(hwnd, nullptr, form_.Left, form_.Top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-        changed = true;
-    }
-    const int onTop = form_.Style == FormStyle::kStayOnTop;
-    if (onTop != applied_.onTop) {
-        applied_.onTop = onTop;
-        ::SetWindowPos(hwnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+    OverlayScreen screen;
+    screen.desktopWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    screen.desktopHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const OverlayFrameChanges changes = presenter_.Next(screen);
+    const OverlayFrame& frame = presenter_.Frame();
+
+    if (changes.size || changes.place)
+        ::SetWindowPos(hwnd, nullptr, frame.left, frame.top, frame.width, frame.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    if (changes.onTop)
+        ::SetWindowPos(hwnd, frame.onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-    const long long key = form_.ColorKey ? static_cast<long long>(*form_.ColorKey) : -1;
-    const bool drawn = bitmap_.Render(form_, w, h);
-    if (drawn) {
+    if (changes.picture) {
+        bitmap_.Show(presenter_.Picture());
         ::InvalidateRect(hwnd, nullptr, FALSE);
-        // A press's shortest time on screen is counted from when it is there: painted now rather
-        // than when the WM_PAINT comes round.
-        if (form_.PressShownTimeDue()) ::UpdateWindow(hwnd);
-        changed = true;
+        // Painted now rather than when the WM_PAINT comes round.
+        if (changes.pressShown) ::UpdateWindow(hwnd);
     }
-    if (form_.ColorKey && (drawn || key != applied_.colorKey))
-        system_.CutOutColor(Window(), bitmap_.Bits(), bitmap_.Width(), bitmap_.Height(),
-                            bitmap_.Width(), *form_.ColorKey);
-    const int alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;
-    if (alpha != applied_.alpha || key != applied_.colorKey) {
-        applied_.alpha = alpha;
-        applied_.colorKey = key;
+    // Windows blends the opacity itself: the shape is the key colour cut out of the picture.
+    if (changes.shape && frame.colorKey) {
+        const ArgbImage& picture = presenter_.Picture();
+        system_.CutOutColor(Window(), picture.Data(), picture.Width(), picture.Height(),
+                            picture.Width(), *frame.colorKey);
+    }
+    if (changes.alpha || changes.colorKey)
         // Key and opacity together: the opacity alone would bring the key-coloured pixels back.
-        ::SetLayeredWindowAttributes(hwnd, form_.ColorKey ? ColorRefOf(*form_.ColorKey) : 0,
-                                     static_cast<BYTE>(alpha),
-                                     LWA_ALPHA | (form_.ColorKey ? LWA_COLORKEY : 0));
+        ::SetLayeredWindowAttributes(hwnd, frame.colorKey ? ColorRefOf(*frame.colorKey) : 0,
+                                     frame.alpha, LWA_ALPHA | (frame.colorKey ? LWA_COLORKEY : 0));
+    if (changes.clicksThrough) system_.LetClicksThrough(Window(), frame.clicksThrough);
+    if (changes.visible) {
+        if (frame.visible) system_.KeepOutOfTheWay(Window());
+        ::ShowWindow(hwnd, frame.visible ? SW_SHOWNOACTIVATE : SW_HIDE);
     }
-    const int clicksThrough = LetsClicksThrough(form_);
-    if (clicksThrough != applied_.clicksThrough) {
-        applied_.clicksThrough = clicksThrough;
-        system_.LetClicksThrough(Window(), clicksThrough);
-    }
-    if (form_.Visible != applied_.visible) {
-        applied_.visible = form_.Visible;
-        if (form_.Visible) system_.KeepOutOfTheWay(Window());
-        ::ShowWindow(hwnd, form_.Visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-        changed = true;
-    }
-    if (changed) system_.Flush(Window());
+    if (changes.Any()) system_.Flush(Window());
     SyncHint();
-    router_.Remember();
 }
 
 // The tool covers the idle picture; whether its hint shows is decided on every move.
@@ -126,8 +102,8 @@ void Win32OverlayView::SyncHint() {
     if (!tooltip_) return;
     const Image& idle = form_.IdleImage();
     const RECT r{idle.Left, idle.Top, idle.Left + idle.Width, idle.Top + idle.Height};
-    if (::EqualRect(&r, &applied_.hintRect)) return;
-    applied_.hintRect = r;
+    if (::EqualRect(&r, &hint_.rect)) return;
+    hint_.rect = r;
     TTTOOLINFOA tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = Handle();
@@ -139,48 +115,49 @@ void Win32OverlayView::SyncHint() {
 POINT Win32OverlayView::InIdleImage(LPARAM at) const {
     POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     ::ClientToScreen(Handle(), &p);
-    return {p.x - form_.Left - form_.IdleImage().Left, p.y - form_.Top - form_.IdleImage().Top};
+    const auto inImage = presenter_.InIdleImage(p.x, p.y, 1.0);
+    return {inImage.x, inImage.y};
 }
 
 void Win32OverlayView::OnButtonDown(MouseButton button, WPARAM keys, LPARAM at, bool doubleClick) {
-    const Control* target = router_.Press(GET_X_LPARAM(at), GET_Y_LPARAM(at), button,
-                                          ButtonsOf(keys) & ~OverlayPressRouter::ButtonOf(button));
-    if (router_.Captured() && ::GetCapture() != Handle()) ::SetCapture(Handle());
-    if (!router_.IsIdleImage(target)) return;
+    const auto reach =
+        presenter_.Press(GET_X_LPARAM(at), GET_Y_LPARAM(at), button,
+                         ButtonsOf(keys) & ~OverlayPressRouter::ButtonOf(button), doubleClick);
+    if (presenter_.HoldsPointer() && ::GetCapture() != Handle()) ::SetCapture(Handle());
+    if (!reach.press) return;
     const POINT p = InIdleImage(at);
     const ShiftState shift = ShiftOf(keys);
     app_.Dispatch([&] { form_.OnIdleImagePress(button, shift, p.x, p.y); });
-    if (doubleClick && button == MouseButton::kLeft)
-        app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
+    if (reach.doubleClick) app_.Dispatch([&] { form_.OnIdleImageDoubleClick(); });
 }
 
 void Win32OverlayView::OnMouseMove(WPARAM keys, LPARAM at) {
     if (tooltip_) {
-        const std::string hint = router_.HintAt(GET_X_LPARAM(at), GET_Y_LPARAM(at));
-        if (!hint.empty() && hint != applied_.hintText) {
-            applied_.hintText = hint;
+        const std::string hint = presenter_.HintAt(GET_X_LPARAM(at), GET_Y_LPARAM(at));
+        if (!hint.empty() && hint != hint_.text) {
+            hint_.text = hint;
             TTTOOLINFOA tool{};
             tool.cbSize = sizeof tool;
             tool.hwnd = Handle();
             tool.uId = 1;
-            tool.lpszText = const_cast<char*>(applied_.hintText.c_str());
+            tool.lpszText = const_cast<char*>(hint_.text.c_str());
             ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
         }
         const bool active = !hint.empty();
-        if (active != applied_.hintActive) {
-            applied_.hintActive = active;
+        if (active != hint_.active) {
+            hint_.active = active;
             ::SendMessageA(tooltip_, TTM_ACTIVATE, active, 0);
         }
     }
-    if (!router_.IsIdleImage(router_.Captured())) return;
+    if (!presenter_.MovesReachIdleImage()) return;
     const POINT p = InIdleImage(at);
     const ShiftState shift = ShiftOf(keys);
     app_.Dispatch([&] { form_.OnIdleImageMove(shift, p.x, p.y); });
 }
 
 void Win32OverlayView::OnButtonUp(WPARAM keys) {
-    router_.Release(ButtonsOf(keys));
-    if (!router_.Captured() && ::GetCapture() == Handle()) ::ReleaseCapture();
+    presenter_.Release(ButtonsOf(keys));
+    if (!presenter_.HoldsPointer() && ::GetCapture() == Handle()) ::ReleaseCapture();
 }
 
 LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -218,7 +195,7 @@ LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             OnButtonUp(wParam);
             return 0;
         case WM_CAPTURECHANGED:
-            router_.Drop();
+            presenter_.Drop();
             return 0;
         case WM_CLOSE:
             // The main window: closing it (the system's close command) ends the program.

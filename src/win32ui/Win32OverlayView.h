@@ -5,11 +5,12 @@
 #include <string>
 
 #include "FormBitmap.h"
+#include "GdiTextPainter.h"
 #include "NativeWindow.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
-#include "present/OverlayPressRouter.h"
+#include "present/OverlayFramePresenter.h"
 
 namespace vp::win32ui {
 
@@ -40,21 +41,18 @@ private:
     Application& app_;
     OverlayWindow& form_;
     IOverlayWindowSystem& system_;
+    GdiTextPainter text_;
+    // The frame to show, its picture and shape, and which control each press, move and hint
+    // reaches.
+    OverlayFramePresenter presenter_;
     FormBitmap bitmap_;
     HWND tooltip_ = nullptr;
-    // Which control each press, move and hint reaches.
-    OverlayPressRouter router_;
-    struct Applied {
-        int left = -1, top = -1, width = -1, height = -1;
-        long long colorKey = -1;
-        int alpha = -1;
-        int clicksThrough = -1;
-        int onTop = -1;
-        bool visible = false;
-        RECT hintRect{};
-        bool hintActive = false;
-        std::string hintText;
-    } applied_;
+    // What the tooltip was last given.
+    struct Hint {
+        RECT rect{};
+        bool active = false;
+        std::string text;
+    } hint_;
 };
 
 }  // namespace vp::win32ui

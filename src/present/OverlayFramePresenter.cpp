@@ -1,0 +1,82 @@
+#include "OverlayFramePresenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ClickThrough.h"
+
+namespace vp {
+
+namespace {
+
+// A window larger than the whole desktop shows nothing more and would only cost memory; a stored
+// size far out of range must not reach the window system (X sizes are 16-bit) either.
+int Side(int v, int desktop) {
+    return std::clamp(v, 1, std::max(desktop, 1));
+}
+
+}  // namespace
+
+OverlayFramePresenter::OverlayFramePresenter(OverlayWindow& form, TextPainter& text,
+                                             FormCompositor::ColorLookup colorOf)
+    : form_(form), compositor_(text, colorOf), router_(form) {
+    frame_.onTop = form.Style == FormStyle::kStayOnTop;
+}
+
+OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
+    OverlayFrame now;
+    now.visible = form_.Visible;
+    now.left = form_.Left;
+    now.top = form_.Top;
+    now.width = Side(form_.Width, screen.desktopWidth);
+    now.height = Side(form_.Height, screen.desktopHeight);
+    now.scale = screen.scale;
+    now.deviceWidth = FormCompositor::DeviceSide(now.width, now.scale);
+    now.deviceHeight = FormCompositor::DeviceSide(now.height, now.scale);
+    now.alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;
+    now.onTop = form_.Style == FormStyle::kStayOnTop;
+    now.clicksThrough = LetsClicksThrough(form_);
+    now.colorKey = form_.ColorKey;
+    now.shapeAlpha = screen.opacityShows ? 255 : now.alpha;
+
+    const OverlayFrame& was = frame_;
+    OverlayFrameChanges c;
+    c.visible = now.visible != was.visible;
+    c.onTop = now.onTop != was.onTop;
+    c.size = first_ || now.width != was.width || now.height != was.height || now.scale != was.scale;
+    c.place = first_ || placeForgotten_ || now.left != was.left || now.top != was.top;
+    c.alpha = first_ || now.alpha != was.alpha;
+    c.clicksThrough = first_ || now.clicksThrough != was.clicksThrough;
+    c.colorKey = first_ || now.colorKey != was.colorKey;
+    c.picture = compositor_.Render(form_, now.width, now.height, now.scale);
+    c.shape = c.picture || c.colorKey || now.shapeAlpha != was.shapeAlpha;
+    c.pressShown = c.Any() && form_.PressShownTimeDue();
+
+    if (c.size || c.place) {
+        // Following places the window by its size on screen, which the scale makes larger.
+        form_.screenWidth = now.deviceWidth;
+        form_.screenHeight = now.deviceHeight;
+    }
+    frame_ = now;
+    first_ = false;
+    placeForgotten_ = false;
+    router_.Remember();
+    return c;
+}
+
+OverlayFramePresenter::Reach OverlayFramePresenter::Press(int x, int y, MouseButton button,
+                                                          Buttons heldBefore, bool secondClick) {
+    Reach reach;
+    reach.press = router_.IsIdleImage(router_.Press(x, y, button, heldBefore));
+    reach.doubleClick = reach.press && secondClick && button == MouseButton::kLeft;
+    return reach;
+}
+
+OverlayFramePresenter::Point OverlayFramePresenter::InIdleImage(double screenX, double screenY,
+                                                                double scale) const {
+    const Image& idle = form_.IdleImage();
+    return {static_cast<int>(std::lround(screenX - (form_.Left + idle.Left * scale))),
+            static_cast<int>(std::lround(screenY - (form_.Top + idle.Top * scale)))};
+}
+
+}  // namespace vp
