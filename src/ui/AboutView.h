@@ -5,12 +5,13 @@
 #include <QWidget>
 
 #include "FrameCentring.h"
-#include "core/AboutWindow.h"
 #include "core/Application.h"
+#include "present/AboutPresenter.h"
 
 namespace vp::ui {
 
-// The About window: a fixed dialog frame that stays on top; closing it only hides it.
+// The About window: a fixed dialog frame that stays on top, laid out by the presenter; closing it
+// only hides it.
 class AboutView : public QWidget {
 public:
     explicit AboutView(Application& app);
@@ -20,12 +21,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Application& app_;
-    AboutWindow& form_;
+    AboutPresenter presenter_;
     QLabel* title_;
     QFrame* panel_;
     QLabel* credits_;
-    bool shownOnce_ = false;
     FrameCentring centring_{*this};
 };
 

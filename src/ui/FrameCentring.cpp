@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "core/ScreenRect.h"
+#include "present/DialogShowing.h"
 
 namespace vp::ui {
 
@@ -15,6 +15,23 @@ void FrameCentring::BeforeFirstShow() {
     Centre();
     pending_ = true;
     window_.installEventFilter(this);
+}
+
+void FrameCentring::Take(DialogShowing::Step step) {
+    switch (step) {
+        case DialogShowing::Step::kShowCentred:
+            BeforeFirstShow();
+            window_.show();
+            break;
+        case DialogShowing::Step::kShow:
+            window_.show();
+            break;
+        case DialogShowing::Step::kHide:
+            window_.hide();
+            break;
+        case DialogShowing::Step::kNothing:
+            break;
+    }
 }
 
 bool FrameCentring::eventFilter(QObject* watched, QEvent* event) {
@@ -37,8 +54,8 @@ void FrameCentring::Centre() {
     const QRect area = screen->geometry();
     // Before the first mapping the frame is unknown and this centres the client area.
     const QSize outer = window_.frameGeometry().size();
-    const ScreenRect place =
-        CentredIn({area.x(), area.y(), area.width(), area.height()}, outer.width(), outer.height());
+    const ScreenRect place = DialogShowing::Centred(
+        {area.x(), area.y(), area.width(), area.height()}, outer.width(), outer.height());
     window_.move(place.left, place.top);
 }
 

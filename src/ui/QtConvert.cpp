@@ -1,5 +1,6 @@
 #include "QtConvert.h"
 
+#include <QHash>
 #include <QWindow>
 
 namespace vp::ui {
@@ -29,6 +30,22 @@ QString FromCp1252(const std::string& text) {
     QString s;
     for (unsigned char c : text)
         s += (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+    return s;
+}
+
+std::string ToCp1252(const QString& text) {
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> h;
+        for (int b = 255; b >= 1; --b) {
+            const QString c = FromCp1252(std::string(1, static_cast<char>(b)));
+            if (c.size() == 1 && c[0] != QChar(0xFFFD))
+                h.insert(c[0].unicode(), static_cast<char>(b));
+        }
+        return h;
+    }();
+    std::string s;
+    s.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text) s += bytes.value(c.unicode(), '?');
     return s;
 }
 

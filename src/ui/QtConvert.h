@@ -21,6 +21,8 @@ QFont QFontOf(const FontSpec& font, bool hardEdges = false);
 
 // The model's single-byte (Windows-1252) text.
 QString FromCp1252(const std::string& text);
+// Text for the model; what the code page cannot hold becomes '?'.
+std::string ToCp1252(const QString& text);
 
 // Toggles stay-on-top without hiding the window: setWindowFlag() would hide it and recreate its X
 // window.

@@ -3,7 +3,6 @@
 #include "Dpi.h"
 #include "GdiColor.h"
 #include "GdiFont.h"
-#include "core/ScreenRect.h"
 
 namespace vp::win32ui {
 
@@ -12,11 +11,10 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
 
-// Draws a label at its designed place in a container at (x, y), all scaled to `dpi`.
-void DrawLabel(HDC dc, const Label& label, int x, int y, HFONT font, UINT dpi) {
+// Draws a label's text with its top left corner at a point of the window.
+void DrawLabel(HDC dc, const Label& label, const ClientRect& at, HFONT font) {
     HGDIOBJ old = ::SelectObject(dc, font);
-    const int left = Scaled(x + label.Left, dpi), top = Scaled(y + label.Top, dpi);
-    RECT r{left, top, left, top};
+    RECT r{at.left, at.top, at.left, at.top};
     ::DrawTextA(dc, label.Caption.c_str(), static_cast<int>(label.Caption.size()), &r,
                 DT_CALCRECT | DT_NOPREFIX);
     ::SetBkMode(dc, TRANSPARENT);
@@ -25,48 +23,57 @@ void DrawLabel(HDC dc, const Label& label, int x, int y, HFONT font, UINT dpi) {
     ::SelectObject(dc, old);
 }
 
+DialogScale ScaleOf(UINT dpi) {
+    return {static_cast<int>(dpi), static_cast<int>(kDesignDpi)};
+}
+
 }  // namespace
 
-Win32AboutView::Win32AboutView(Application& app) : app_(app), form_(app.About()) {
-    Create("VeltraneProAbout", 0, kExStyle, kStyle, form_.Caption.c_str(), CW_USEDEFAULT,
-           CW_USEDEFAULT, form_.Width, form_.Height);
+Win32AboutView::Win32AboutView(Application& app) : presenter_(app) {
+    const AboutWindow& form = presenter_.Form();
+    Create("VeltraneProAbout", 0, kExStyle, kStyle, form.Caption.c_str(), CW_USEDEFAULT,
+           CW_USEDEFAULT, form.Width, form.Height);
     Resize();
 }
 
 void Win32AboutView::Resize() {
     const UINT dpi = DpiOf(Handle());
-    RECT r{0, 0, Scaled(form_.Width, dpi), Scaled(form_.Height, dpi)};
+    const AboutPresenter::Layout layout = presenter_.LayOut(ScaleOf(dpi));
+    RECT r{0, 0, layout.clientWidth, layout.clientHeight};
     AdjustWindowRectForDpi(r, kStyle, kExStyle, dpi);
     ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32AboutView::Sync() {
-    if (form_.Visible == visible_) return;
-    visible_ = form_.Visible;
-    if (visible_ && !shownBefore_) {
-        shownBefore_ = true;
+    const DialogShowing::Step step = presenter_.SyncShowing();
+    if (step == DialogShowing::Step::kShowCentred) {
         RECT r;
         ::GetWindowRect(Handle(), &r);
-        const ScreenRect place =
-            CentredIn({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)},
-                      r.right - r.left, r.bottom - r.top);
+        const ScreenRect place = DialogShowing::Centred(
+            {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)},
+            r.right - r.left, r.bottom - r.top);
         ::SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    ::ShowWindow(Handle(), visible_ ? SW_SHOW : SW_HIDE);
+    if (step == DialogShowing::Step::kHide)
+        ::ShowWindow(Handle(), SW_HIDE);
+    else if (step != DialogShowing::Step::kNothing)
+        ::ShowWindow(Handle(), SW_SHOW);
 }
 
 void Win32AboutView::Paint(HDC dc) {
     const UINT dpi = DpiOf(Handle());
-    GdiFont title(form_.titleLabel.Font, DEFAULT_QUALITY, dpi);
-    DrawLabel(dc, form_.titleLabel, 0, 0, title.Handle(), dpi);
-    const Panel& panel = form_.creditsPanel;
-    if (panel.Visible) {
-        RECT bevel{Scaled(panel.Left, dpi), Scaled(panel.Top, dpi),
-                   Scaled(panel.Left + panel.Width, dpi), Scaled(panel.Top + panel.Height, dpi)};
+    const AboutWindow& form = presenter_.Form();
+    const AboutPresenter::Layout layout = presenter_.LayOut(ScaleOf(dpi));
+    GdiFont title(form.titleLabel.Font, DEFAULT_QUALITY, dpi);
+    DrawLabel(dc, form.titleLabel, layout.title, title.Handle());
+    if (layout.panelVisible) {
+        const ClientRect& p = layout.panel;
+        RECT bevel{p.left, p.top, p.left + p.width, p.top + p.height};
         ::DrawEdge(dc, &bevel, BDR_RAISEDINNER, BF_RECT);
-        DrawLabel(dc, form_.creditsLabel, panel.Left, panel.Top, DialogFont(dpi), dpi);
+        // The dialogs' font: the system's message font.
+        DrawLabel(dc, form.creditsLabel, layout.credits, DialogFont(dpi));
     }
 }
 
@@ -85,7 +92,7 @@ LRESULT Win32AboutView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             [[fallthrough]];
         case WM_CLOSE:
             // Hidden, not destroyed: About shows the same window again.
-            app_.Dispatch([this] { form_.Close(); });
+            presenter_.Closed();
             return 0;
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "NativeWindow.h"
-#include "core/AboutWindow.h"
 #include "core/Application.h"
+#include "present/AboutPresenter.h"
 
 namespace vp::win32ui {
 
 // The About window: a fixed dialog frame, always on top, with the title, the raised panel and the
-// credits painted as designed and scaled to the monitor's DPI. Its close button and Esc hide it.
+// credits painted where the presenter lays them out for the monitor's DPI. Its close button and Esc
+// hide it.
 class Win32AboutView : public NativeWindow {
 public:
     explicit Win32AboutView(Application& app);
@@ -21,10 +22,7 @@ private:
     void Resize();
     void Paint(HDC dc);
 
-    Application& app_;
-    AboutWindow& form_;
-    bool visible_ = false;
-    bool shownBefore_ = false;
+    AboutPresenter presenter_;
 };
 
 }  // namespace vp::win32ui

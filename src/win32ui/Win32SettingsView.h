@@ -7,14 +7,15 @@
 
 #include "NativeWindow.h"
 #include "core/Application.h"
-#include "core/SettingsWindow.h"
+#include "present/SettingsPresenter.h"
+#include "present/TextMeasure.h"
 
 namespace vp::win32ui {
 
-// The Settings window on screen: native controls, each placed as its model control. What the user
-// does goes through the model's setters under the application's guard; what the model changes
-// comes back through Sync() without running a handler again.
-class Win32SettingsView : public NativeWindow {
+// The Settings window on screen: one native control per control the presenter lays out. What the
+// user does goes to the presenter; what the model changes comes back through Sync() without running
+// a handler again.
+class Win32SettingsView : public NativeWindow, private TextMeasure {
 public:
     explicit Win32SettingsView(Application& app);
 
@@ -26,39 +27,21 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    enum class Kind { group, panel, label, edit, bar, button, check };
-    struct Native {
-        Control* control;
-        Kind kind;
-        HWND hwnd;         // null for the panel, which the window paints itself
-        std::string text;  // caption or text last applied
-        RECT geometry{};
-        bool visible = true;
-        int position = 0;
-        int checked = -1;
-    };
+    TextExtent Measure(const std::string& text) const override;
     void Build();
-    // Takes the fonts and places for the DPI of the window's monitor.
+    // Takes the fonts and the scale for the DPI of the window's monitor.
     void UseDpi(UINT dpi);
     HFONT Font() const;
-    void SyncControls();
-    RECT PlaceOf(const Native& n) const;
-    POINT OriginOf(const Control* container) const;
+    void Apply(const SettingsPresenter::Changes& changes);
+    // True when the window must repaint (the panel has no window of its own).
+    bool ApplyToControl(std::size_t index, SettingsControlSpec::Fields fields);
     void OnCommand(int id, int code);
     void OnScroll(HWND bar, int request);
-    void CopyEditTexts();
     void MoveToScreenCentre();
 
-    Application& app_;
-    SettingsWindow& form_;
-    std::vector<Native> natives_;
-    std::string title_;
-    int width_ = -1, height_ = -1;
-    int onTop_ = -1;
-    bool visible_ = false;
-    bool shownBefore_ = false;
+    SettingsPresenter presenter_;
+    std::vector<HWND> controls_;  // one per spec; null for the panel, which the window paints
     bool syncing_ = false;
-    int groupCaptionHeight_ = 15;
     UINT dpi_ = 96;
     HWND focus_ = nullptr;  // the control to give the focus back to when the window is active
 };

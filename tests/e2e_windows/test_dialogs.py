@@ -1,6 +1,7 @@
 """VeltranePro.exe's dialogs under Wine, as a Windows user meets them: the error box in front of
-the Settings window, moving through the controls with Tab, Esc on About, and the Settings and
-About windows scaled with the display's DPI while the overlay keeps its pixel size."""
+the Settings window, moving through the controls with Tab, Esc on About, the Settings and About
+windows scaled with the display's DPI while the overlay keeps its pixel size, and the About
+window's credits in the Settings window's font."""
 
 import unittest
 
@@ -48,6 +49,27 @@ TAB_STOPS = [
 LABELS = [("No Click", "Transparency", 53, 1), ("0 to 255", "Transparency", 55, 15),
           ("On Click", "Transparency", 256, 1), ("0 to 255", "Transparency", 259, 15),
           ("Width 10  to 700", "Size Image", 28, 1), ("Height 10  to 700", "Size Image", 230, -1)]
+
+
+# The About window's panel as designed, inside its bevel: the three lines of credits.
+CREDITS_AREA = (85, 69, 286, 191)
+# Text is black on the button face; its frames and bevels are lighter or outside the areas read.
+INK = 180
+
+
+def ink_bands(shot, left, top, right, bottom):
+    """The runs of rows holding text ink in a rectangle of the screen: [(first row, row count)]."""
+    bands, start = [], None
+    for y in range(top, bottom):
+        inked = any(sum(shot.pixel(x, y)) < 3 * INK for x in range(left, right))
+        if inked and start is None:
+            start = y
+        elif not inked and start is not None:
+            bands.append((start, y - start))
+            start = None
+    if start is not None:
+        bands.append((start, bottom - start))
+    return bands
 
 
 def relative(control, client):
@@ -141,6 +163,35 @@ class DialogsTest(WineCase):
         # The same window comes back.
         self.wine.choose_from_tray_menu(1)
         self.assertEqual(self.wine.window("About"), about)
+
+    def settled_bands(self, rect, count):
+        """The ink bands of a screen rectangle once `count` show and two screenshots agree."""
+        seen = {}
+
+        def probe():
+            bands = ink_bands(self.x.screenshot(), *rect)
+            settled = len(bands) == count and bands == seen.get("last")
+            seen["last"] = bands
+            return bands if settled else None
+        return wait_until(probe, timeout=20, interval=0.3,
+                          what=lambda: f"{count} lines of text drawn, seen {seen.get('last')}")
+
+    def test_about_credits_are_in_the_settings_windows_font(self):
+        self.start()
+        _, controls = self.settings_controls()
+        label = next(c for c in controls if c["text"] == "Height 10  to 700")
+        [(_, label_height)] = self.settled_bands(label["rect"], 1)
+
+        self.wine.choose_from_tray_menu(1)  # About, over the Settings window
+        about = self.wine.window("About")
+        x, y = self.x.geometry(about)[:2]
+        left, top, right, bottom = CREDITS_AREA
+        credits = self.settled_bands((x + left, y + top, x + right, y + bottom), 3)
+        # Both reach from an ascender (h, d) down to a descender (g): the credits' line with one
+        # ("recordings, demos") is as tall as the label in the same font.
+        tallest = max(height for _, height in credits)
+        self.assertLessEqual(abs(tallest - label_height), 1,
+                             f"credits lines {credits}, Settings label {label_height} rows tall")
 
     def test_settings_and_about_scale_with_the_dpi_and_the_overlay_does_not(self):
         self.addCleanup(self.wine.set_dpi, None)

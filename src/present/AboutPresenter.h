@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DialogFont.h"
+#include "DialogScale.h"
+#include "DialogShowing.h"
+#include "SettingsControlSpec.h"
+#include "core/AboutWindow.h"
+#include "core/Application.h"
+
+namespace vp {
+
+// The About window as both toolkits show it: where its title, panel and credits go at a scale, when
+// it shows (centred the first time) and its close.
+class AboutPresenter {
+public:
+    struct Layout {
+        int clientWidth = 0;
+        int clientHeight = 0;
+        // Labels take the size of their text; only their corners are laid out.
+        ClientRect title;
+        ClientRect panel;
+        bool panelVisible = true;
+        ClientRect credits;         // in the window
+        ClientRect creditsInPanel;  // the same in the panel
+    };
+
+    // The model must outlive the presenter.
+    explicit AboutPresenter(Application& app) : app_(app), form_(app.About()) {}
+
+    const AboutWindow& Form() const { return form_; }
+    Layout LayOut(DialogScale scale = {}) const;
+    // The credits are in the dialogs' font, as the Settings window's text.
+    static FontSpec CreditsFont() { return DialogFont(); }
+
+    DialogShowing::Step SyncShowing() { return showing_.Sync(form_.Visible, true); }
+    // The close button, or Esc: the model closes the window; the view keeps it for next time.
+    void Closed() {
+        app_.Dispatch([this] { form_.Close(); });
+    }
+
+private:
+    Application& app_;
+    AboutWindow& form_;
+    DialogShowing showing_;
+};
+
+}  // namespace vp

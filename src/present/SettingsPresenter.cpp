@@ -1,0 +1,221 @@
+#include "SettingsPresenter.h"
+
+#include <map>
+
+namespace vp {
+
+namespace {
+
+using Kind = SettingsControlSpec::Kind;
+
+bool KindOf(const Control& c, Kind& kind) {
+    if (dynamic_cast<const GroupBox*>(&c))
+        kind = Kind::kGroup;
+    else if (dynamic_cast<const Panel*>(&c))
+        kind = Kind::kPanel;
+    else if (dynamic_cast<const Label*>(&c))
+        kind = Kind::kLabel;
+    else if (dynamic_cast<const Edit*>(&c))
+        kind = Kind::kEdit;
+    else if (dynamic_cast<const ScrollBar*>(&c))
+        kind = Kind::kBar;
+    else if (dynamic_cast<const Button*>(&c))
+        kind = Kind::kButton;
+    else if (dynamic_cast<const CheckBox*>(&c))
+        kind = Kind::kCheck;
+    else
+        return false;
+    return true;
+}
+
+SettingsControlSpec::Fields Differences(const SettingsControlSpec& a,
+                                        const SettingsControlSpec& b) {
+    SettingsControlSpec::Fields f = 0;
+    if (a.text != b.text) f |= SettingsControlSpec::kText;
+    if (a.place != b.place || a.placeInContainer != b.placeInContainer)
+        f |= SettingsControlSpec::kPlace;
+    if (a.min != b.min || a.max != b.max || a.pageSize != b.pageSize || a.lineStep != b.lineStep ||
+        a.pageStep != b.pageStep)
+        f |= SettingsControlSpec::kRange;
+    if (a.position != b.position) f |= SettingsControlSpec::kPosition;
+    if (a.checked != b.checked) f |= SettingsControlSpec::kChecked;
+    if (a.visible != b.visible) f |= SettingsControlSpec::kVisible;
+    return f;
+}
+
+}  // namespace
+
+SettingsPresenter::SettingsPresenter(Application& app, const TextMeasure& measure)
+    : app_(app), form_(app.Settings()), measure_(measure) {
+    std::map<const Control*, int> index;
+    for (const SettingsWindow::Placement& p : form_.Controls()) {
+        Spec s;
+        if (!KindOf(*p.control, s.kind)) continue;
+        s.control = p.control;
+        s.name = p.control->Name();
+        s.container = p.container ? index.at(p.container) : -1;
+        index[p.control] = static_cast<int>(specs_.size());
+        specs_.push_back(std::move(s));
+    }
+    applied_ = specs_;
+    resend_.assign(specs_.size(), Spec::kAll);
+    Layout();
+}
+
+TextExtent SettingsPresenter::Measured(const std::string& text) {
+    auto [it, added] = measured_.try_emplace(text);
+    if (added) it->second = measure_.Measure(text);
+    return it->second;
+}
+
+ClientRect SettingsPresenter::ClientOrigin(int container) {
+    if (container < 0) return {};
+    const Spec& c = specs_[static_cast<std::size_t>(container)];
+    // A group box holds its controls in its client area: inside the frame and below the caption,
+    // whose height follows the font.
+    if (c.kind == Kind::kGroup) {
+        const int captionHeight = Measured(c.text.empty() ? " " : c.text).height;
+        return {c.place.left + scale_(2), c.place.top + captionHeight, 0, 0};
+    }
+    return {c.place.left, c.place.top, 0, 0};
+}
+
+void SettingsPresenter::Layout() {
+    window_ = {form_.Name(), form_.Caption, scale_(form_.Width), scale_(form_.Height),
+               form_.Style == FormStyle::kStayOnTop};
+    // Containers come before what they hold, so their places are known here.
+    for (Spec& s : specs_) {
+        const Control& c = *s.control;
+        s.visible = c.Visible;
+        if (auto* m = dynamic_cast<const GroupBox*>(&c)) s.text = m->Caption;
+        if (auto* m = dynamic_cast<const Label*>(&c)) s.text = m->Caption;
+        if (auto* m = dynamic_cast<const Button*>(&c)) s.text = m->Caption;
+        if (auto* m = dynamic_cast<const CheckBox*>(&c)) {
+            s.text = m->Caption;
+            s.checked = m->Checked();
+        }
+        if (auto* m = dynamic_cast<const Edit*>(&c)) s.text = m->Text;
+        if (auto* m = dynamic_cast<const ScrollBar*>(&c)) {
+            s.min = m->Min();
+            s.max = m->Max();
+            s.pageSize = m->PageSize;
+            s.lineStep = 1;
+            s.pageStep = m->LargeChange;
+            s.position = m->Position();
+        }
+        ClientRect r{scale_(c.Left), scale_(c.Top), scale_(c.Width), scale_(c.Height)};
+        // An auto-sized label takes the size of its text.
+        if (auto* label = dynamic_cast<const Label*>(&c); label && label->AutoSize) {
+            const TextExtent text = Measured(label->Caption);
+            r.width = text.width;
+            r.height = text.height;
+        }
+        s.placeInContainer = r;
+        const ClientRect origin = ClientOrigin(s.container);
+        s.place = {origin.left + r.left, origin.top + r.top, r.width, r.height};
+    }
+}
+
+SettingsPresenter::Changes SettingsPresenter::Update() {
+    Layout();
+    Changes changes;
+    changes.window = resendWindow_;
+    if (window_.title != appliedWindow_.title) changes.window |= kTitle;
+    if (window_.clientWidth != appliedWindow_.clientWidth ||
+        window_.clientHeight != appliedWindow_.clientHeight)
+        changes.window |= kClientSize;
+    if (window_.stayOnTop != appliedWindow_.stayOnTop) changes.window |= kStayOnTop;
+    appliedWindow_ = window_;
+    resendWindow_ = 0;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        const Spec::Fields fields = resend_[i] | Differences(specs_[i], applied_[i]);
+        if (fields) changes.controls.push_back({i, fields});
+        applied_[i] = specs_[i];
+        resend_[i] = 0;
+    }
+    return changes;
+}
+
+void SettingsPresenter::SetScale(DialogScale scale) {
+    scale_ = scale;
+    PlaceAgain();
+}
+
+void SettingsPresenter::PlaceAgain() {
+    measured_.clear();
+    resendWindow_ |= kClientSize;
+    for (Spec::Fields& f : resend_) f |= Spec::kPlace;
+}
+
+void SettingsPresenter::Edited(std::size_t control, const std::string& text) {
+    auto* edit = dynamic_cast<Edit*>(specs_.at(control).control);
+    if (!edit) return;
+    applied_[control].text = text;
+    app_.Dispatch([edit, text] { edit->Text = text; });
+}
+
+void SettingsPresenter::Scrolled(std::size_t control, ScrollRequest request, int trackPosition) {
+    auto* bar = dynamic_cast<ScrollBar*>(specs_.at(control).control);
+    if (!bar) return;
+    int position = bar->Position();
+    switch (request) {
+        case ScrollRequest::kLineLess:
+            position -= 1;
+            break;
+        case ScrollRequest::kLineMore:
+            position += 1;
+            break;
+        case ScrollRequest::kPageLess:
+            position -= bar->LargeChange;
+            break;
+        case ScrollRequest::kPageMore:
+            position += bar->LargeChange;
+            break;
+        case ScrollRequest::kToMin:
+            position = bar->Min();
+            break;
+        case ScrollRequest::kToMax:
+            position = bar->Max();
+            break;
+        // Every position a drag reports goes to the model.
+        case ScrollRequest::kTrack:
+            position = trackPosition;
+            break;
+    }
+    resend_[control] |= Spec::kPosition;
+    app_.Dispatch([bar, position] { bar->SetPosition(position); });
+}
+
+void SettingsPresenter::ScrolledTo(std::size_t control, int position) {
+    auto* bar = dynamic_cast<ScrollBar*>(specs_.at(control).control);
+    if (!bar) return;
+    applied_[control].position = position;
+    app_.Dispatch([bar, position] { bar->SetPosition(position); });
+}
+
+void SettingsPresenter::Clicked(std::size_t control,
+                                const std::function<std::string(std::size_t)>& editText) {
+    auto* button = dynamic_cast<Button*>(specs_.at(control).control);
+    if (!button) return;
+    app_.Dispatch([this, button, &editText] {
+        for (std::size_t i = 0; i < specs_.size(); ++i)
+            if (auto* edit = dynamic_cast<Edit*>(specs_[i].control)) {
+                applied_[i].text = editText(i);
+                edit->Text = applied_[i].text;
+            }
+        button->Click();
+    });
+}
+
+void SettingsPresenter::Toggled(std::size_t control) {
+    auto* check = dynamic_cast<CheckBox*>(specs_.at(control).control);
+    if (!check) return;
+    resend_[control] |= Spec::kChecked;
+    app_.Dispatch([check] { check->SetChecked(!check->Checked()); });
+}
+
+void SettingsPresenter::Closed() {
+    app_.Dispatch([this] { form_.Close(); });
+}
+
+}  // namespace vp

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CoreHarness.h"
+#include "present/SettingsPresenter.h"
+
+namespace vp::test {
+namespace {
+
+using Spec = SettingsControlSpec;
+using Kind = Spec::Kind;
+using Request = SettingsPresenter::ScrollRequest;
+using Log = std::vector<std::string>;
+
+// Text 6 pixels a character wide and 13 high a line, as a toolkit's font might draw it.
+struct FixedPitchMeasure : TextMeasure {
+    TextExtent Measure(const std::string& text) const override {
+        ++calls;
+        int lines = 1, width = 0, longest = 0;
+        for (char c : text) {
+            if (c == '\n') {
+                ++lines, width = 0;
+            } else {
+                longest = std::max(longest, ++width);
+            }
+        }
+        return {6 * longest, 13 * lines};
+    }
+    mutable int calls = 0;
+};
+
+// The program on fakes and a virtual clock, with a presenter synced at every dispatch as a view
+// is; the changes of the last sync are kept.
+class SettingsPresenting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [name, value] : std::map<std::string, int>{{"noclick", 40},
+                                                                    {"onclick", 90},
+                                                                    {"followpointer", 0},
+                                                                    {"hideuntilclick", 0},
+                                                                    {"width", 120},
+                                                                    {"height", 90}})
+            h.store.Set(CoreHarness::kKey, name, value);
+        h.app.OnDispatched = [this] { last = presenter.Update(); };
+        h.Start();
+        h.clock.Advance(100);
+        h.store.writeLog.clear();
+        last = presenter.Update();
+    }
+
+    std::size_t IndexOf(const std::string& name) const {
+        for (std::size_t i = 0; i < presenter.Specs().size(); ++i)
+            if (presenter.Specs()[i].name == name) return i;
+        ADD_FAILURE() << name;
+        return 0;
+    }
+    const Spec& SpecOf(const std::string& name) const { return presenter.Specs()[IndexOf(name)]; }
+    // The names and fields of the last sync's changes.
+    std::map<std::string, Spec::Fields> Changed() const {
+        std::map<std::string, Spec::Fields> changed;
+        for (const SettingsPresenter::ControlChange& c : last.controls)
+            changed[presenter.Specs()[c.index].name] = c.fields;
+        return changed;
+    }
+
+    CoreHarness h;
+    FixedPitchMeasure measure;
+    SettingsPresenter presenter{h.app, measure};
+    SettingsPresenter::Changes last;
+};
+
+TEST_F(SettingsPresenting, SpecsFollowTheModelInItsContainers) {
+    SettingsWindow& m = h.Settings();
+    ASSERT_EQ(presenter.Specs().size(), m.Controls().size());
+    const SettingsPresenter::WindowSpec& window = presenter.Window();
+    EXPECT_EQ(window.title, "Settings");
+    EXPECT_EQ(window.clientWidth, m.Width);
+    EXPECT_EQ(window.clientHeight, m.Height);
+    EXPECT_TRUE(window.stayOnTop);
+
+    // A group box's controls from its client area: 2 pixels inside the frame, below its caption's
+    // line (13 here); a panel's from its corner; auto-sized labels as large as their text.
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* container;
+        ClientRect place;
+        ClientRect inContainer;
+    };
+    const Case cases[] = {
+        {"transparencyGroup", Kind::kGroup, nullptr, {10, 5, 367, 110}, {10, 5, 367, 110}},
+        {"idleOpacityEdit", Kind::kEdit, "transparencyGroup", {49, 52, 80, 23}, {37, 34, 80, 23}},
+        {"idleOpacityLabel", Kind::kLabel, "transparencyGroup", {65, 19, 48, 13}, {53, 1, 48, 13}},
+        {"heightLabel", Kind::kLabel, "sizeGroup", {242, 142, 102, 13}, {230, -1, 102, 13}},
+        {"widthBar", Kind::kBar, "sizeGroup", {26, 198, 121, 17}, {14, 55, 121, 17}},
+        {"setSizeButton", Kind::kButton, "sizeGroup", {154, 162, 75, 25}, {142, 19, 75, 25}},
+        {"optionsPanel", Kind::kPanel, nullptr, {101, 233, 185, 70}, {101, 233, 185, 70}},
+        {"followCheck", Kind::kCheck, "optionsPanel", {120, 243, 135, 19}, {19, 10, 135, 19}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Spec& s = SpecOf(c.name);
+        EXPECT_EQ(s.kind, c.kind);
+        EXPECT_EQ(s.container, c.container ? static_cast<int>(IndexOf(c.container)) : -1);
+        EXPECT_EQ(s.place, c.place);
+        EXPECT_EQ(s.placeInContainer, c.inContainer);
+        EXPECT_TRUE(s.visible);
+    }
+    EXPECT_EQ(SpecOf("sizeGroup").text, "Size Image");
+    EXPECT_EQ(SpecOf("followCheck").text, "Follow Mouse Pointer");
+    EXPECT_EQ(SpecOf("heightEdit").text, "90");
+    const Spec& bar = SpecOf("idleOpacityBar");
+    EXPECT_EQ(bar.min, m.idleOpacityBar.Min());
+    EXPECT_EQ(bar.max, m.idleOpacityBar.Max());
+    EXPECT_EQ(bar.position, 40);
+    EXPECT_EQ(bar.lineStep, 1);
+    EXPECT_EQ(bar.pageStep, m.idleOpacityBar.LargeChange);
+}
+
+TEST_F(SettingsPresenting, ScaleAppliesToDesignedLengthsNotToMeasuredText) {
+    // Each text is measured once, not at every sync; a new scale measures again.
+    const int measured = measure.calls;
+    presenter.Update();
+    EXPECT_EQ(measure.calls, measured);
+    presenter.SetScale({144, 96});
+    last = presenter.Update();
+    EXPECT_GT(measure.calls, measured);
+    EXPECT_EQ(presenter.Window().clientWidth, 581);  // 387 * 1.5, halves rounded up
+    EXPECT_EQ(presenter.Window().clientHeight, 470);
+    EXPECT_EQ(SpecOf("transparencyGroup").place, (ClientRect{15, 8, 551, 165}));
+    // 15 + 3 inside the frame + 56 in the client area; 8 + 13 (the caption's line) + 51.
+    EXPECT_EQ(SpecOf("idleOpacityEdit").place, (ClientRect{74, 72, 120, 35}));
+    EXPECT_EQ(SpecOf("idleOpacityLabel").place, (ClientRect{98, 23, 48, 13}));
+    // Everything is placed again, and only placed: texts and values are where they were.
+    ASSERT_EQ(last.controls.size(), presenter.Specs().size());
+    for (const SettingsPresenter::ControlChange& c : last.controls)
+        EXPECT_EQ(c.fields, Spec::kPlace) << presenter.Specs()[c.index].name;
+    EXPECT_EQ(last.window, SettingsPresenter::kClientSize);
+}
+
+TEST_F(SettingsPresenting, FirstSyncSendsEverythingThenOnlyWhatChanged) {
+    CoreHarness fresh;
+    FixedPitchMeasure m;
+    SettingsPresenter p(fresh.app, m);
+    const SettingsPresenter::Changes first = p.Update();
+    EXPECT_EQ(first.window, SettingsPresenter::kTitle | SettingsPresenter::kClientSize |
+                                SettingsPresenter::kStayOnTop);
+    ASSERT_EQ(first.controls.size(), p.Specs().size());
+    for (const SettingsPresenter::ControlChange& c : first.controls)
+        EXPECT_EQ(c.fields, Spec::kAll);
+    const SettingsPresenter::Changes second = p.Update();
+    EXPECT_EQ(second.window, 0u);
+    EXPECT_TRUE(second.controls.empty());
+
+    // A bar moved by the model: its position and its edit box's text, nothing else.
+    h.app.Dispatch([this] { h.Settings().widthBar.SetPosition(200); });
+    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"widthBar", Spec::kPosition},
+                                                              {"widthEdit", Spec::kText}}));
+    EXPECT_EQ(last.window, 0u);
+
+    h.app.Dispatch([this] {
+        h.Settings().followCheck.Hide();
+        h.Settings().Caption = "Options";
+        h.Settings().Style = FormStyle::kNormal;
+    });
+    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"followCheck", Spec::kVisible}}));
+    EXPECT_EQ(last.window, SettingsPresenter::kTitle | SettingsPresenter::kStayOnTop);
+
+    // A caption that changes its length changes an auto-sized label's place too.
+    h.app.Dispatch([this] { h.Settings().widthLabel.Caption = "Width"; });
+    EXPECT_EQ(Changed(),
+              (std::map<std::string, Spec::Fields>{{"widthLabel", Spec::kText | Spec::kPlace}}));
+}
+
+TEST_F(SettingsPresenting, TypedTextReachesTheModelAndIsNeverSentBack) {
+    const std::size_t edit = IndexOf("idleOpacityEdit");
+    // Typed, then typed on: the model holds each text, the box is left alone.
+    for (const char* typed : {"0", "05", "050"}) {
+        presenter.Edited(edit, typed);
+        EXPECT_EQ(h.Settings().idleOpacityEdit.Text, typed);
+        EXPECT_TRUE(Changed().empty()) << typed;
+    }
+    EXPECT_TRUE(h.store.writeLog.empty());
+    // The Set button stores 50 and the model writes it back as "50": that is sent.
+    presenter.Clicked(IndexOf("setOpacityButton"), [&](std::size_t i) {
+        return presenter.Specs()[i].control == &h.Settings().idleOpacityEdit
+                   ? std::string("050")
+                   : presenter.Specs()[i].text;
+    });
+    EXPECT_EQ(h.Settings().idleOpacityEdit.Text, "50");
+    EXPECT_EQ(Changed().at("idleOpacityEdit"), Spec::kText);
+    EXPECT_EQ(Changed().at("idleOpacityBar"), Spec::kPosition);
+}
+
+TEST_F(SettingsPresenting, AClickCopiesEveryEditsTextBeforeTheButtonsHandler) {
+    // Typed without any notice reaching the model (the model still holds 120 and 90).
+    std::map<std::string, std::string> shown{{"widthEdit", "40"}, {"heightEdit", "800"}};
+    Log asked;
+    presenter.Clicked(IndexOf("setSizeButton"), [&](std::size_t i) {
+        const std::string& name = presenter.Specs()[i].name;
+        asked.push_back(name);
+        return shown.count(name) ? shown[name] : presenter.Specs()[i].text;
+    });
+    EXPECT_EQ(asked, (Log{"idleOpacityEdit", "pressedOpacityEdit", "widthEdit", "heightEdit"}));
+    // 800 is out of range: the fallback is stored and shown.
+    EXPECT_EQ(h.store.Get(CoreHarness::kKey, "width"), 40);
+    EXPECT_EQ(h.store.Get(CoreHarness::kKey, "height"), 64);
+    EXPECT_EQ(SpecOf("widthBar").position, 40);
+    // "40" is on screen already; the fallback replaces "800".
+    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"widthBar", Spec::kPosition},
+                                                              {"heightBar", Spec::kPosition},
+                                                              {"heightEdit", Spec::kText}}));
+    EXPECT_EQ(SpecOf("heightEdit").text, "64");
+}
+
+TEST_F(SettingsPresenting, ScrollRequestsStepTheBar) {
+    ScrollBar& bar = h.Settings().widthBar;
+    bar.LargeChange = 10;
+    last = presenter.Update();
+    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"widthBar", Spec::kRange}}));
+    struct Case {
+        Request request;
+        int track;
+        int position;
+    };
+    const Case cases[] = {
+        {Request::kLineMore, 0, 121}, {Request::kLineLess, 0, 120}, {Request::kPageMore, 0, 130},
+        {Request::kPageLess, 0, 120}, {Request::kToMax, 0, 700},    {Request::kLineMore, 0, 700},
+        {Request::kToMin, 0, 10},     {Request::kLineLess, 0, 10},  {Request::kTrack, 333, 333},
+        {Request::kPageLess, 0, 323},
+    };
+    const std::size_t index = IndexOf("widthBar");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        presenter.Scrolled(index, c.request, c.track);
+        EXPECT_EQ(bar.Position(), c.position);
+        EXPECT_EQ(h.Settings().widthEdit.Text, std::to_string(c.position));
+        // The bar waits to be moved: its position goes to it even where the model stayed put.
+        EXPECT_EQ(Changed().at("widthBar"), Spec::kPosition);
+    }
+    EXPECT_EQ(h.store.writeLog, (Log{"width=121", "width=120", "width=130", "width=120",
+                                     "width=700", "width=10", "width=333", "width=323"}));
+}
+
+TEST_F(SettingsPresenting, ABarThatMovedItselfIsNotMovedAgain) {
+    const std::size_t index = IndexOf("heightBar");
+    presenter.ScrolledTo(index, 95);
+    EXPECT_EQ(h.store.writeLog, (Log{"Height=95"}));
+    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"heightEdit", Spec::kText}}));
+    // Beyond the range: the model keeps the end, which the bar is moved to.
+    presenter.ScrolledTo(index, 900);
+    EXPECT_EQ(h.Settings().heightBar.Position(), 700);
+    EXPECT_EQ(Changed().at("heightBar"), Spec::kPosition);
+}
+
+TEST_F(SettingsPresenting, ToggleTurnsTheModelsBoxAndShowsItsState) {
+    presenter.Toggled(IndexOf("hideUntilClickCheck"));
+    EXPECT_EQ(h.store.writeLog, (Log{"hideuntilclick=1", "followpointer=1"}));
+    EXPECT_TRUE(SpecOf("hideUntilClickCheck").checked);
+    EXPECT_TRUE(SpecOf("followCheck").checked);
+    EXPECT_EQ(Changed(),
+              (std::map<std::string, Spec::Fields>{{"hideUntilClickCheck", Spec::kChecked},
+                                                   {"followCheck", Spec::kChecked}}));
+    presenter.Toggled(IndexOf("hideUntilClickCheck"));
+    EXPECT_FALSE(h.Settings().hideUntilClickCheck.Checked());
+    EXPECT_TRUE(h.Settings().followCheck.Checked());
+}
+
+TEST_F(SettingsPresenting, CloseRunsTheModelsCloseAndHides) {
+    h.app.Dispatch([this] { h.Overlay().OnSettingsChosen(); });
+    EXPECT_EQ(presenter.SyncShowing(), DialogShowing::Step::kShowCentred);
+    presenter.Closed();
+    EXPECT_FALSE(h.Settings().Visible);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::kStayOnTop);
+    EXPECT_EQ(presenter.SyncShowing(), DialogShowing::Step::kHide);
+    h.app.Dispatch([this] { h.Overlay().OnSettingsChosen(); });
+    EXPECT_EQ(presenter.SyncShowing(), DialogShowing::Step::kShow);
+}
+
+}  // namespace
+}  // namespace vp::test
