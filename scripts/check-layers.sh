@@ -16,9 +16,12 @@ src/present             core present                              std
 src/platform/posix      core platform/posix                       std posix
 src/platform/x11        core platform/x11 platform/posix          std posix x11
 src/platform/win32      core platform/win32                       std windows
-src/ui                  core present ui                           std qt
-src/win32ui             core present win32ui                      std windows
-src/app                 core present ui                           std qt
+src/toolkit/qt          core toolkit/qt                           std qt
+src/toolkit/win32       core toolkit/win32                        std windows
+src/ui/qt               core present ui/qt                        std qt
+src/ui/win32            core present ui/win32 toolkit/win32       std windows
+src/app/qt              core present ui/qt toolkit/qt             std qt
+src/app/win32           core present ui/win32 toolkit/win32       std windows
 '
 
 std_names=' algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv
@@ -106,7 +109,7 @@ check_file() { # file, allowed project folders, allowed system kinds
             continue
         fi
         # Project folders by name, also when not found (a file yet to come, another include path).
-        if [[ $name =~ ^(\.\./|\./)*(core|present|platform|ui|win32ui|app)/ ]]; then
+        if [[ $name =~ ^(\.\./|\./)*(core|present|platform|toolkit|ui|app)/ ]]; then
             folder=$(dirname "$(sed -E 's#^(\.\./|\./)*##' <<<"$name")")
             # shellcheck disable=SC2086
             allowed_folder "$folder" $folders ||

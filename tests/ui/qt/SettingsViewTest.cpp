@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "CoreHarness.h"
-#include "ui/QtConvert.h"
-#include "ui/SettingsView.h"
+#include "ui/qt/QtConvert.h"
+#include "ui/qt/SettingsView.h"
 
 namespace vp::test {
 namespace {

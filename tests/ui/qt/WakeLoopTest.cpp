@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "CoreHarness.h"
-#include "ui/QtTimerHost.h"
-#include "ui/QtWakeNotifiers.h"
+#include "toolkit/qt/QtTimerHost.h"
+#include "toolkit/qt/QtWakeNotifiers.h"
 
 namespace vp::test {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NativeWindow.h"
 #include "core/Application.h"
 #include "present/AboutPresenter.h"
+#include "toolkit/win32/NativeWindow.h"
 
 namespace vp::win32ui {
 

@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "Dpi.h"
-#include "ShellUrlOpener.h"
-#include "WicPictureLoader.h"
-#include "Win32AboutView.h"
-#include "Win32ErrorBox.h"
-#include "Win32OverlayView.h"
-#include "Win32SettingsView.h"
-#include "Win32TimerHost.h"
-#include "Win32TrayIcon.h"
 #include "present/ProgramStart.h"
+#include "toolkit/win32/ShellUrlOpener.h"
+#include "toolkit/win32/WicPictureLoader.h"
+#include "toolkit/win32/Win32ErrorBox.h"
+#include "toolkit/win32/Win32TimerHost.h"
+#include "ui/win32/Dpi.h"
+#include "ui/win32/Win32AboutView.h"
+#include "ui/win32/Win32OverlayView.h"
+#include "ui/win32/Win32SettingsView.h"
+#include "ui/win32/Win32TrayIcon.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vp::win32ui::DeclarePerMonitorDpiAwareness();

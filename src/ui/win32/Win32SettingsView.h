@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "NativeWindow.h"
 #include "core/Application.h"
 #include "present/SettingsPresenter.h"
 #include "present/TextMeasure.h"
+#include "toolkit/win32/NativeWindow.h"
 
 namespace vp::win32ui {
 

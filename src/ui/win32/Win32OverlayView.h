@@ -6,11 +6,11 @@
 
 #include "FormBitmap.h"
 #include "GdiTextPainter.h"
-#include "NativeWindow.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
 #include "present/OverlayFramePresenter.h"
+#include "toolkit/win32/NativeWindow.h"
 
 namespace vp::win32ui {
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "NativeWindow.h"
 #include "core/Application.h"
 #include "present/TrayMenu.h"
+#include "toolkit/win32/NativeWindow.h"
 
 namespace vp::win32ui {
 

@@ -8,13 +8,13 @@
 #include "core/CommandLine.h"
 #include "core/OverlayWindow.h"
 #include "present/ProgramStart.h"
-#include "ui/AboutView.h"
-#include "ui/OverlayView.h"
-#include "ui/QtPlatform.h"
-#include "ui/QtTimerHost.h"
-#include "ui/QtWakeNotifiers.h"
-#include "ui/SettingsView.h"
-#include "ui/TrayView.h"
+#include "toolkit/qt/QtPlatform.h"
+#include "toolkit/qt/QtTimerHost.h"
+#include "toolkit/qt/QtWakeNotifiers.h"
+#include "ui/qt/AboutView.h"
+#include "ui/qt/OverlayView.h"
+#include "ui/qt/SettingsView.h"
+#include "ui/qt/TrayView.h"
 
 // Each object is made after what it uses, so it is destroyed before it: the timer host before the
 // timers it drives, the views before the model they watch, and the model before the QApplication

@@ -4,9 +4,9 @@
 #include "core/Form.h"
 #include "core/Label.h"
 #include "present/FormCompositor.h"
-#include "win32ui/FormBitmap.h"
-#include "win32ui/GdiColor.h"
-#include "win32ui/GdiTextPainter.h"
+#include "ui/win32/FormBitmap.h"
+#include "ui/win32/GdiColor.h"
+#include "ui/win32/GdiTextPainter.h"
 
 namespace vp::win32ui {
 namespace {
