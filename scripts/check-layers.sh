@@ -16,9 +16,9 @@ src/present             core present                              std
 src/platform/posix      core platform/posix                       std posix
 src/platform/x11        core platform/x11 platform/posix          std posix x11
 src/platform/win32      core platform/win32                       std windows
-src/toolkit/qt          core toolkit/qt                           std qt
-src/toolkit/win32       core toolkit/win32                        std windows
-src/ui/qt               core present ui/qt                        std qt
+src/toolkit/qt          core present toolkit/qt                   std qt
+src/toolkit/win32       core present toolkit/win32                std windows
+src/ui/qt               core present ui/qt toolkit/qt             std qt
 src/ui/win32            core present ui/win32 toolkit/win32       std windows
 src/app/qt              core present ui/qt toolkit/qt             std qt
 src/app/win32           core present ui/win32 toolkit/win32       std windows

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "present/ProgramStart.h"
+#include "toolkit/win32/Dpi.h"
 #include "toolkit/win32/ShellUrlOpener.h"
 #include "toolkit/win32/WicPictureLoader.h"
 #include "toolkit/win32/Win32ErrorBox.h"
 #include "toolkit/win32/Win32TimerHost.h"
-#include "ui/win32/Dpi.h"
 #include "ui/win32/Win32AboutView.h"
 #include "ui/win32/Win32OverlayView.h"
 #include "ui/win32/Win32SettingsView.h"

@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "QtConvert.h"
+#include "toolkit/qt/QtConvert.h"
 
 namespace vp::ui {
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "FrameCentring.h"
 #include "core/Application.h"
 #include "present/AboutPresenter.h"
+#include "toolkit/qt/FrameCentring.h"
 
 namespace vp::ui {
 

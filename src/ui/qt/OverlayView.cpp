@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include "QtConvert.h"
+#include "toolkit/qt/QtConvert.h"
 
 namespace vp::ui {
 

@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
-#include "MoveNoticeFilter.h"
-#include "PictureClickFilter.h"
-#include "QtTextPainter.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
 #include "present/OverlayFramePresenter.h"
+#include "toolkit/qt/MoveNoticeFilter.h"
+#include "toolkit/qt/PictureClickFilter.h"
+#include "toolkit/qt/QtTextPainter.h"
 
 namespace vp::ui {
 

@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "QtConvert.h"
 #include "present/DialogFont.h"
+#include "toolkit/qt/QtConvert.h"
 
 namespace vp::ui {
 

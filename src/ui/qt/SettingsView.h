@@ -3,10 +3,10 @@
 #include <QWidget>
 #include <vector>
 
-#include "FrameCentring.h"
 #include "core/Application.h"
 #include "present/SettingsPresenter.h"
 #include "present/TextMeasure.h"
+#include "toolkit/qt/FrameCentring.h"
 
 namespace vp::ui {
 

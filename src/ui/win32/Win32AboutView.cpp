@@ -1,8 +1,8 @@
 #include "Win32AboutView.h"
 
-#include "Dpi.h"
-#include "GdiColor.h"
-#include "GdiFont.h"
+#include "toolkit/win32/Dpi.h"
+#include "toolkit/win32/GdiColor.h"
+#include "toolkit/win32/GdiFont.h"
 
 namespace vp::win32ui {
 

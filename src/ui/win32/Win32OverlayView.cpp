@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "GdiColor.h"
+#include "toolkit/win32/GdiColor.h"
 
 namespace vp::win32ui {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "FormBitmap.h"
-#include "GdiTextPainter.h"
 #include "core/Application.h"
 #include "core/OverlayWindow.h"
 #include "core/OverlayWindowSystem.h"
 #include "present/OverlayFramePresenter.h"
+#include "toolkit/win32/FormBitmap.h"
+#include "toolkit/win32/GdiTextPainter.h"
 #include "toolkit/win32/NativeWindow.h"
 
 namespace vp::win32ui {

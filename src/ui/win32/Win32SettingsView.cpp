@@ -1,6 +1,6 @@
 #include "Win32SettingsView.h"
 
-#include "Dpi.h"
+#include "toolkit/win32/Dpi.h"
 
 namespace vp::win32ui {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "CoreHarness.h"
-#include "ui/qt/QtConvert.h"
+#include "toolkit/qt/QtConvert.h"
 #include "ui/qt/SettingsView.h"
 
 namespace vp::test {

@@ -4,9 +4,9 @@
 #include "core/Form.h"
 #include "core/Label.h"
 #include "present/FormCompositor.h"
-#include "ui/win32/FormBitmap.h"
-#include "ui/win32/GdiColor.h"
-#include "ui/win32/GdiTextPainter.h"
+#include "toolkit/win32/FormBitmap.h"
+#include "toolkit/win32/GdiColor.h"
+#include "toolkit/win32/GdiTextPainter.h"
 
 namespace vp::win32ui {
 namespace {
