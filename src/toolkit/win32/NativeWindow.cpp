@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "present/DialogShowing.h"
+
 namespace vp::win32ui {
 
 NativeWindow::~NativeWindow() {
@@ -56,6 +58,16 @@ LRESULT CALLBACK NativeWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam,
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
     }
     return self->HandleMessage(message, wParam, lParam);
+}
+
+void NativeWindow::CentreOnScreen() {
+    RECT r;
+    ::GetWindowRect(hwnd_, &r);
+    const ScreenRect place = DialogShowing::Centred(
+        {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, r.right - r.left,
+        r.bottom - r.top);
+    ::SetWindowPos(hwnd_, nullptr, place.left, place.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace vp::win32ui

@@ -14,6 +14,8 @@ public:
     NativeWindow& operator=(const NativeWindow&) = delete;
 
     HWND Handle() const { return hwnd_; }
+    // Moves the window, by its frame, to the middle of the primary screen.
+    void CentreOnScreen();
 
 protected:
     // Registers the class on first use and creates the window; raises std::runtime_error on

@@ -47,15 +47,7 @@ void Win32AboutView::Resize() {
 
 void Win32AboutView::Sync() {
     const DialogShowing::Step step = presenter_.SyncShowing();
-    if (step == DialogShowing::Step::kShowCentred) {
-        RECT r;
-        ::GetWindowRect(Handle(), &r);
-        const ScreenRect place = DialogShowing::Centred(
-            {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)},
-            r.right - r.left, r.bottom - r.top);
-        ::SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (step == DialogShowing::Step::kShowCentred) CentreOnScreen();
     if (step == DialogShowing::Step::kHide)
         ::ShowWindow(Handle(), SW_HIDE);
     else if (step != DialogShowing::Step::kNothing)

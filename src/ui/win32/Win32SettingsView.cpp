@@ -102,7 +102,7 @@ void Win32SettingsView::Sync() {
     Apply(presenter_.Update());
     switch (presenter_.SyncShowing()) {
         case DialogShowing::Step::kShowCentred:
-            MoveToScreenCentre();
+            CentreOnScreen();
             ::ShowWindow(Handle(), SW_SHOW);
             break;
         case DialogShowing::Step::kShow:
@@ -194,16 +194,6 @@ void Win32SettingsView::OnScroll(HWND hwnd, int request) {
                 return;
         }
     }
-}
-
-void Win32SettingsView::MoveToScreenCentre() {
-    RECT r;
-    ::GetWindowRect(Handle(), &r);
-    const ScreenRect place = DialogShowing::Centred(
-        {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, r.right - r.left,
-        r.bottom - r.top);
-    ::SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32SettingsView::PreTranslate(MSG& msg) {

@@ -37,7 +37,6 @@ private:
     bool ApplyToControl(std::size_t index, SettingsControlSpec::Fields fields);
     void OnCommand(int id, int code);
     void OnScroll(HWND bar, int request);
-    void MoveToScreenCentre();
 
     SettingsPresenter presenter_;
     std::vector<HWND> controls_;  // one per spec; null for the panel, which the window paints
