@@ -21,20 +21,12 @@ INK = 180
 
 
 def ink_bands(shot, window_rect, area):
-    """The runs of rows holding text ink in an area of a window: [(first row, row count)]."""
+    """The runs of rows holding text ink in an area of a window: [(first row, row count)], the
+    rows counted from the window's top."""
     wx, wy = window_rect[:2]
     left, top, right, bottom = area
-    bands, start = [], None
-    for y in range(top, bottom):
-        inked = any(sum(shot.pixel(wx + x, wy + y)) < 3 * INK for x in range(left, right))
-        if inked and start is None:
-            start = y
-        elif not inked and start is not None:
-            bands.append((start, y - start))
-            start = None
-    if start is not None:
-        bands.append((start, bottom - start))
-    return bands
+    bands = shot.ink_bands(wx + left, wy + top, wx + right, wy + bottom, INK)
+    return [(y - wy, n) for y, n in bands]
 
 
 class DialogFontTest(WithTrayHost, SessionTestCase):

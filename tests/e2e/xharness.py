@@ -150,6 +150,21 @@ class Screenshot:
         i = (y * self.width + x) * 3
         return tuple(self.pixels[i:i + 3])
 
+    def ink_bands(self, left, top, right, bottom, ink=180):
+        """The runs of rows of a rectangle that hold dark text (every channel's sum below
+        3 * `ink`): [(first row, row count)], the rows counted from the screen's top."""
+        bands, start = [], None
+        for y in range(top, bottom):
+            inked = any(sum(self.pixel(x, y)) < 3 * ink for x in range(left, right))
+            if inked and start is None:
+                start = y
+            elif not inked and start is not None:
+                bands.append((start, y - start))
+                start = None
+        if start is not None:
+            bands.append((start, bottom - start))
+        return bands
+
     def find_colour(self, rgb, limit=5):
         """Up to `limit` (x, y) places showing exactly this colour."""
         needle, found, start = bytes(rgb), [], 0

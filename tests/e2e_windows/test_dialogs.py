@@ -59,17 +59,7 @@ INK = 180
 
 def ink_bands(shot, left, top, right, bottom):
     """The runs of rows holding text ink in a rectangle of the screen: [(first row, row count)]."""
-    bands, start = [], None
-    for y in range(top, bottom):
-        inked = any(sum(shot.pixel(x, y)) < 3 * INK for x in range(left, right))
-        if inked and start is None:
-            start = y
-        elif not inked and start is not None:
-            bands.append((start, y - start))
-            start = None
-    if start is not None:
-        bands.append((start, bottom - start))
-    return bands
+    return shot.ink_bands(left, top, right, bottom, INK)
 
 
 def relative(control, client):
