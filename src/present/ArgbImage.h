@@ -14,6 +14,17 @@ public:
     ArgbImage(int width, int height, std::uint32_t fill = 0)
         : width_(width), height_(height), pixels_(Index(width, height), fill) {}
 
+    // Makes it a picture of this size in one colour. The same size keeps its memory; another size
+    // lets the old pixels go before taking the new, so that two large pictures never coexist and
+    // a small one keeps no large buffer.
+    void Reset(int width, int height, std::uint32_t fill) {
+        const std::size_t count = Index(width, height);
+        if (count != pixels_.size()) std::vector<std::uint32_t>().swap(pixels_);
+        pixels_.assign(count, fill);
+        width_ = width;
+        height_ = height;
+    }
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return pixels_.empty(); }

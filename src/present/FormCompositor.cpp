@@ -60,7 +60,7 @@ bool FormCompositor::Render(const Form& form, int width, int height, double scal
     scale_ = scale;
     color_ = form.Color;
 
-    image_ = ArgbImage(DeviceSide(width, scale), DeviceSide(height, scale), colorOf_(form.Color));
+    image_.Reset(DeviceSide(width, scale), DeviceSide(height, scale), colorOf_(form.Color));
     for (const Control* c : form.Stack()) {
         if (!c->Visible) continue;
         if (auto* image = dynamic_cast<const vp::Image*>(c))
