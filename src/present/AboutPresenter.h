@@ -3,7 +3,7 @@
 #include "DialogFont.h"
 #include "DialogScale.h"
 #include "DialogShowing.h"
-#include "SettingsControlSpec.h"
+#include "ShownControl.h"
 #include "core/AboutWindow.h"
 #include "core/Application.h"
 

@@ -6,7 +6,7 @@ namespace vp {
 
 namespace {
 
-using Kind = SettingsControlSpec::Kind;
+using Kind = ShownControl::Kind;
 
 bool KindOf(const Control& c, Kind& kind) {
     if (dynamic_cast<const GroupBox*>(&c))
@@ -28,18 +28,16 @@ bool KindOf(const Control& c, Kind& kind) {
     return true;
 }
 
-SettingsControlSpec::Fields Differences(const SettingsControlSpec& a,
-                                        const SettingsControlSpec& b) {
-    SettingsControlSpec::Fields f = 0;
-    if (a.text != b.text) f |= SettingsControlSpec::kText;
-    if (a.place != b.place || a.placeInContainer != b.placeInContainer)
-        f |= SettingsControlSpec::kPlace;
+ShownControl::Fields Differences(const ShownControl& a, const ShownControl& b) {
+    ShownControl::Fields f = 0;
+    if (a.text != b.text) f |= ShownControl::kText;
+    if (a.place != b.place || a.placeInContainer != b.placeInContainer) f |= ShownControl::kPlace;
     if (a.min != b.min || a.max != b.max || a.pageSize != b.pageSize || a.lineStep != b.lineStep ||
         a.pageStep != b.pageStep)
-        f |= SettingsControlSpec::kRange;
-    if (a.position != b.position) f |= SettingsControlSpec::kPosition;
-    if (a.checked != b.checked) f |= SettingsControlSpec::kChecked;
-    if (a.visible != b.visible) f |= SettingsControlSpec::kVisible;
+        f |= ShownControl::kRange;
+    if (a.position != b.position) f |= ShownControl::kPosition;
+    if (a.checked != b.checked) f |= ShownControl::kChecked;
+    if (a.visible != b.visible) f |= ShownControl::kVisible;
     return f;
 }
 
@@ -49,16 +47,16 @@ SettingsPresenter::SettingsPresenter(Application& app, const TextMeasure& measur
     : app_(app), form_(app.Settings()), measure_(measure) {
     std::map<const Control*, int> index;
     for (const SettingsWindow::Placement& p : form_.Controls()) {
-        Spec s;
+        Shown s;
         if (!KindOf(*p.control, s.kind)) continue;
         s.control = p.control;
         s.name = p.control->Name();
         s.container = p.container ? index.at(p.container) : -1;
-        index[p.control] = static_cast<int>(specs_.size());
-        specs_.push_back(std::move(s));
+        index[p.control] = static_cast<int>(shown_.size());
+        shown_.push_back(std::move(s));
     }
-    applied_ = specs_;
-    resend_.assign(specs_.size(), Spec::kAll);
+    applied_ = shown_;
+    resend_.assign(shown_.size(), Shown::kAll);
     Layout();
 }
 
@@ -70,7 +68,7 @@ TextExtent SettingsPresenter::Measured(const std::string& text) {
 
 ClientRect SettingsPresenter::ClientOrigin(int container) {
     if (container < 0) return {};
-    const Spec& c = specs_[static_cast<std::size_t>(container)];
+    const Shown& c = shown_[static_cast<std::size_t>(container)];
     // A group box holds its controls in its client area: inside the frame and below the caption,
     // whose height follows the font.
     if (c.kind == Kind::kGroup) {
@@ -84,7 +82,7 @@ void SettingsPresenter::Layout() {
     window_ = {form_.Name(), form_.Caption, scale_(form_.Width), scale_(form_.Height),
                form_.Style == FormStyle::kStayOnTop};
     // Containers come before what they hold, so their places are known here.
-    for (Spec& s : specs_) {
+    for (Shown& s : shown_) {
         const Control& c = *s.control;
         s.visible = c.Visible;
         if (auto* m = dynamic_cast<const GroupBox*>(&c)) s.text = m->Caption;
@@ -127,10 +125,10 @@ SettingsPresenter::Changes SettingsPresenter::Update() {
     if (window_.stayOnTop != appliedWindow_.stayOnTop) changes.window |= kStayOnTop;
     appliedWindow_ = window_;
     resendWindow_ = 0;
-    for (std::size_t i = 0; i < specs_.size(); ++i) {
-        const Spec::Fields fields = resend_[i] | Differences(specs_[i], applied_[i]);
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        const Shown::Fields fields = resend_[i] | Differences(shown_[i], applied_[i]);
         if (fields) changes.controls.push_back({i, fields});
-        applied_[i] = specs_[i];
+        applied_[i] = shown_[i];
         resend_[i] = 0;
     }
     return changes;
@@ -144,18 +142,18 @@ void SettingsPresenter::SetScale(DialogScale scale) {
 void SettingsPresenter::PlaceAgain() {
     measured_.clear();
     resendWindow_ |= kClientSize;
-    for (Spec::Fields& f : resend_) f |= Spec::kPlace;
+    for (Shown::Fields& f : resend_) f |= Shown::kPlace;
 }
 
 void SettingsPresenter::Edited(std::size_t control, const std::string& text) {
-    auto* edit = dynamic_cast<Edit*>(specs_.at(control).control);
+    auto* edit = dynamic_cast<Edit*>(shown_.at(control).control);
     if (!edit) return;
     applied_[control].text = text;
     app_.Dispatch([edit, text] { edit->Text = text; });
 }
 
 void SettingsPresenter::Scrolled(std::size_t control, ScrollRequest request, int trackPosition) {
-    auto* bar = dynamic_cast<ScrollBar*>(specs_.at(control).control);
+    auto* bar = dynamic_cast<ScrollBar*>(shown_.at(control).control);
     if (!bar) return;
     int position = bar->Position();
     switch (request) {
@@ -182,12 +180,12 @@ void SettingsPresenter::Scrolled(std::size_t control, ScrollRequest request, int
             position = trackPosition;
             break;
     }
-    resend_[control] |= Spec::kPosition;
+    resend_[control] |= Shown::kPosition;
     app_.Dispatch([bar, position] { bar->SetPosition(position); });
 }
 
 void SettingsPresenter::ScrolledTo(std::size_t control, int position) {
-    auto* bar = dynamic_cast<ScrollBar*>(specs_.at(control).control);
+    auto* bar = dynamic_cast<ScrollBar*>(shown_.at(control).control);
     if (!bar) return;
     applied_[control].position = position;
     app_.Dispatch([bar, position] { bar->SetPosition(position); });
@@ -195,11 +193,11 @@ void SettingsPresenter::ScrolledTo(std::size_t control, int position) {
 
 void SettingsPresenter::Clicked(std::size_t control,
                                 const std::function<std::string(std::size_t)>& editText) {
-    auto* button = dynamic_cast<Button*>(specs_.at(control).control);
+    auto* button = dynamic_cast<Button*>(shown_.at(control).control);
     if (!button) return;
     app_.Dispatch([this, button, &editText] {
-        for (std::size_t i = 0; i < specs_.size(); ++i)
-            if (auto* edit = dynamic_cast<Edit*>(specs_[i].control)) {
+        for (std::size_t i = 0; i < shown_.size(); ++i)
+            if (auto* edit = dynamic_cast<Edit*>(shown_[i].control)) {
                 applied_[i].text = editText(i);
                 edit->Text = applied_[i].text;
             }
@@ -208,9 +206,9 @@ void SettingsPresenter::Clicked(std::size_t control,
 }
 
 void SettingsPresenter::Toggled(std::size_t control) {
-    auto* check = dynamic_cast<CheckBox*>(specs_.at(control).control);
+    auto* check = dynamic_cast<CheckBox*>(shown_.at(control).control);
     if (!check) return;
-    resend_[control] |= Spec::kChecked;
+    resend_[control] |= Shown::kChecked;
     app_.Dispatch([check] { check->SetChecked(!check->Checked()); });
 }
 

@@ -8,21 +8,22 @@
 
 #include "DialogScale.h"
 #include "DialogShowing.h"
-#include "SettingsControlSpec.h"
+#include "ShownControl.h"
 #include "TextMeasure.h"
 #include "core/Application.h"
 #include "core/SettingsWindow.h"
 
 namespace vp {
 
-// The Settings window as both toolkits show it: the specs of its controls laid out from the model,
-// what changed since the view last applied them, and what the user does, fed back into the model
-// under the application's guard. A view only creates one widget per spec and applies the changes.
+// The Settings window as both toolkits show it: its controls as the views are to show them, laid
+// out from the model, what changed since the view last applied them, and what the user does, fed
+// back into the model under the application's guard. A view only creates one widget per shown
+// control and applies the changes.
 class SettingsPresenter {
 public:
-    using Spec = SettingsControlSpec;
+    using Shown = ShownControl;
 
-    struct WindowSpec {
+    struct ShownWindow {
         std::string name;
         std::string title;
         int clientWidth = 0;
@@ -36,7 +37,7 @@ public:
 
     struct ControlChange {
         std::size_t index;
-        Spec::Fields fields;
+        Shown::Fields fields;
         friend bool operator==(const ControlChange&, const ControlChange&) = default;
     };
     struct Changes {
@@ -47,12 +48,12 @@ public:
     // What a scroll bar reports the user asked for.
     enum class ScrollRequest { kLineLess, kLineMore, kPageLess, kPageMore, kToMin, kToMax, kTrack };
 
-    // The model and the measure must outlive the presenter. The specs are laid out at once, so the
-    // measure is asked already.
+    // The model and the measure must outlive the presenter. The controls are laid out at once, so
+    // the measure is asked already.
     SettingsPresenter(Application& app, const TextMeasure& measure);
 
-    const std::vector<Spec>& Specs() const { return specs_; }
-    const WindowSpec& Window() const { return window_; }
+    const std::vector<Shown>& Controls() const { return shown_; }
+    const ShownWindow& Window() const { return window_; }
 
     // Lays the window out from the model again and returns what differs from what the view last
     // applied, which the view then applies. The first update sends everything.
@@ -67,7 +68,7 @@ public:
     void Edited(std::size_t control, const std::string& text);
     // A scroll bar that waits to be moved (the sync moves it to where the model went).
     void Scrolled(std::size_t control, ScrollRequest request, int trackPosition = 0);
-    // A scroll bar that moved itself, by the spec's line and page steps or with its thumb.
+    // A scroll bar that moved itself, by the line and page steps it was given or with its thumb.
     void ScrolledTo(std::size_t control, int position);
     // A button: the edit boxes' texts as they are now, `editText(index)`, reach the model before
     // the button's handler runs, so that typing is never lost to a missed notice.
@@ -96,12 +97,12 @@ private:
     const TextMeasure& measure_;
     std::map<std::string, TextExtent> measured_;
     DialogScale scale_;
-    std::vector<Spec> specs_;
-    WindowSpec window_;
+    std::vector<Shown> shown_;
+    ShownWindow window_;
     // What the view shows, and what must be sent again whatever it shows.
-    std::vector<Spec> applied_;
-    std::vector<Spec::Fields> resend_;
-    WindowSpec appliedWindow_;
+    std::vector<Shown> applied_;
+    std::vector<Shown::Fields> resend_;
+    ShownWindow appliedWindow_;
     WindowFields resendWindow_ = kTitle | kClientSize | kStayOnTop;
     DialogShowing showing_;
 };

@@ -4,7 +4,7 @@ labels, as a user sees them on screen."""
 import unittest
 
 from e2e_desktop import choose, docked_icon, WithTrayHost
-from xharness import TITLE, SessionTestCase, wait_until
+from xharness import TITLE, SessionTestCase, settled_ink_bands, wait_until
 
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
             "noclick": 255, "onclick": 255, "width": 32, "height": 48}
@@ -35,16 +35,8 @@ class DialogFontTest(WithTrayHost, SessionTestCase):
 
     def settled_bands(self, window, area, count):
         """The ink bands of an area once `count` of them show and two screenshots agree."""
-        seen = {}
-
-        def probe():
-            rect = self.x.geometry(window)
-            bands = ink_bands(self.x.screenshot(), rect, area)
-            settled = len(bands) == count and bands == seen.get("last")
-            seen["last"] = bands
-            return bands if settled else None
-        return wait_until(probe, timeout=20, interval=0.3,
-                          what=lambda: f"{count} lines of text drawn, seen {seen.get('last')}")
+        return settled_ink_bands(
+            lambda: ink_bands(self.x.screenshot(), self.x.geometry(window), area), count)
 
     def test_credits_use_the_settings_windows_font(self):
         program = self.start_program(settings=SETTINGS)

@@ -140,6 +140,20 @@ def read_ppm(data):
     return Screenshot(width, height, pixels)
 
 
+def settled_ink_bands(read_bands, count, timeout=20):
+    """The ink bands `read_bands()` gives once `count` of them show and two reads agree: text is
+    drawn when the window is, which may be a moment after it maps."""
+    seen = {}
+
+    def probe():
+        bands = read_bands()
+        settled = len(bands) == count and bands == seen.get("last")
+        seen["last"] = bands
+        return bands if settled else None
+    return wait_until(probe, timeout=timeout, interval=0.3,
+                      what=lambda: f"{count} lines of text drawn, seen {seen.get('last')}")
+
+
 class Screenshot:
     """A screen capture kept as packed RGB bytes; cheap to search as a whole."""
 

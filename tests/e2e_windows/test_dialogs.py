@@ -6,6 +6,7 @@ window's credits in the Settings window's font."""
 import unittest
 
 from wineharness import TITLE, Program, WineCase, wait_until
+import xharness  # noqa: E402  (on the path once wineharness is in)
 
 # No "firstime": every start is a first run, which opens the Settings window.
 FIRST_RUN = {"noclick": 128, "onclick": 200, "followpointer": 0, "width": 32, "height": 48,
@@ -156,15 +157,7 @@ class DialogsTest(WineCase):
 
     def settled_bands(self, rect, count):
         """The ink bands of a screen rectangle once `count` show and two screenshots agree."""
-        seen = {}
-
-        def probe():
-            bands = ink_bands(self.x.screenshot(), *rect)
-            settled = len(bands) == count and bands == seen.get("last")
-            seen["last"] = bands
-            return bands if settled else None
-        return wait_until(probe, timeout=20, interval=0.3,
-                          what=lambda: f"{count} lines of text drawn, seen {seen.get('last')}")
+        return xharness.settled_ink_bands(lambda: ink_bands(self.x.screenshot(), *rect), count)
 
     def test_about_credits_are_in_the_settings_windows_font(self):
         self.start()

@@ -10,8 +10,8 @@
 namespace vp::test {
 namespace {
 
-using Spec = SettingsControlSpec;
-using Kind = Spec::Kind;
+using Shown = ShownControl;
+using Kind = Shown::Kind;
 using Request = SettingsPresenter::ScrollRequest;
 using Log = std::vector<std::string>;
 
@@ -52,17 +52,19 @@ protected:
     }
 
     std::size_t IndexOf(const std::string& name) const {
-        for (std::size_t i = 0; i < presenter.Specs().size(); ++i)
-            if (presenter.Specs()[i].name == name) return i;
+        for (std::size_t i = 0; i < presenter.Controls().size(); ++i)
+            if (presenter.Controls()[i].name == name) return i;
         ADD_FAILURE() << name;
         return 0;
     }
-    const Spec& SpecOf(const std::string& name) const { return presenter.Specs()[IndexOf(name)]; }
+    const Shown& ShownOf(const std::string& name) const {
+        return presenter.Controls()[IndexOf(name)];
+    }
     // The names and fields of the last sync's changes.
-    std::map<std::string, Spec::Fields> Changed() const {
-        std::map<std::string, Spec::Fields> changed;
+    std::map<std::string, Shown::Fields> Changed() const {
+        std::map<std::string, Shown::Fields> changed;
         for (const SettingsPresenter::ControlChange& c : last.controls)
-            changed[presenter.Specs()[c.index].name] = c.fields;
+            changed[presenter.Controls()[c.index].name] = c.fields;
         return changed;
     }
 
@@ -72,10 +74,10 @@ protected:
     SettingsPresenter::Changes last;
 };
 
-TEST_F(SettingsPresenting, SpecsFollowTheModelInItsContainers) {
+TEST_F(SettingsPresenting, ControlsFollowTheModelInTheirContainers) {
     SettingsWindow& m = h.Settings();
-    ASSERT_EQ(presenter.Specs().size(), m.Controls().size());
-    const SettingsPresenter::WindowSpec& window = presenter.Window();
+    ASSERT_EQ(presenter.Controls().size(), m.Controls().size());
+    const SettingsPresenter::ShownWindow& window = presenter.Window();
     EXPECT_EQ(window.title, "Settings");
     EXPECT_EQ(window.clientWidth, m.Width);
     EXPECT_EQ(window.clientHeight, m.Height);
@@ -102,17 +104,17 @@ TEST_F(SettingsPresenting, SpecsFollowTheModelInItsContainers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Spec& s = SpecOf(c.name);
+        const Shown& s = ShownOf(c.name);
         EXPECT_EQ(s.kind, c.kind);
         EXPECT_EQ(s.container, c.container ? static_cast<int>(IndexOf(c.container)) : -1);
         EXPECT_EQ(s.place, c.place);
         EXPECT_EQ(s.placeInContainer, c.inContainer);
         EXPECT_TRUE(s.visible);
     }
-    EXPECT_EQ(SpecOf("sizeGroup").text, "Size Image");
-    EXPECT_EQ(SpecOf("followCheck").text, "Follow Mouse Pointer");
-    EXPECT_EQ(SpecOf("heightEdit").text, "90");
-    const Spec& bar = SpecOf("idleOpacityBar");
+    EXPECT_EQ(ShownOf("sizeGroup").text, "Size Image");
+    EXPECT_EQ(ShownOf("followCheck").text, "Follow Mouse Pointer");
+    EXPECT_EQ(ShownOf("heightEdit").text, "90");
+    const Shown& bar = ShownOf("idleOpacityBar");
     EXPECT_EQ(bar.min, m.idleOpacityBar.Min());
     EXPECT_EQ(bar.max, m.idleOpacityBar.Max());
     EXPECT_EQ(bar.position, 40);
@@ -130,14 +132,14 @@ TEST_F(SettingsPresenting, ScaleAppliesToDesignedLengthsNotToMeasuredText) {
     EXPECT_GT(measure.calls, measured);
     EXPECT_EQ(presenter.Window().clientWidth, 581);  // 387 * 1.5, halves rounded up
     EXPECT_EQ(presenter.Window().clientHeight, 470);
-    EXPECT_EQ(SpecOf("transparencyGroup").place, (ClientRect{15, 8, 551, 165}));
+    EXPECT_EQ(ShownOf("transparencyGroup").place, (ClientRect{15, 8, 551, 165}));
     // 15 + 3 inside the frame + 56 in the client area; 8 + 13 (the caption's line) + 51.
-    EXPECT_EQ(SpecOf("idleOpacityEdit").place, (ClientRect{74, 72, 120, 35}));
-    EXPECT_EQ(SpecOf("idleOpacityLabel").place, (ClientRect{98, 23, 48, 13}));
+    EXPECT_EQ(ShownOf("idleOpacityEdit").place, (ClientRect{74, 72, 120, 35}));
+    EXPECT_EQ(ShownOf("idleOpacityLabel").place, (ClientRect{98, 23, 48, 13}));
     // Everything is placed again, and only placed: texts and values are where they were.
-    ASSERT_EQ(last.controls.size(), presenter.Specs().size());
+    ASSERT_EQ(last.controls.size(), presenter.Controls().size());
     for (const SettingsPresenter::ControlChange& c : last.controls)
-        EXPECT_EQ(c.fields, Spec::kPlace) << presenter.Specs()[c.index].name;
+        EXPECT_EQ(c.fields, Shown::kPlace) << presenter.Controls()[c.index].name;
     EXPECT_EQ(last.window, SettingsPresenter::kClientSize);
 }
 
@@ -148,17 +150,17 @@ TEST_F(SettingsPresenting, FirstSyncSendsEverythingThenOnlyWhatChanged) {
     const SettingsPresenter::Changes first = p.Update();
     EXPECT_EQ(first.window, SettingsPresenter::kTitle | SettingsPresenter::kClientSize |
                                 SettingsPresenter::kStayOnTop);
-    ASSERT_EQ(first.controls.size(), p.Specs().size());
+    ASSERT_EQ(first.controls.size(), p.Controls().size());
     for (const SettingsPresenter::ControlChange& c : first.controls)
-        EXPECT_EQ(c.fields, Spec::kAll);
+        EXPECT_EQ(c.fields, Shown::kAll);
     const SettingsPresenter::Changes second = p.Update();
     EXPECT_EQ(second.window, 0u);
     EXPECT_TRUE(second.controls.empty());
 
     // A bar moved by the model: its position and its edit box's text, nothing else.
     h.app.Dispatch([this] { h.Settings().widthBar.SetPosition(200); });
-    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"widthBar", Spec::kPosition},
-                                                              {"widthEdit", Spec::kText}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, Shown::Fields>{{"widthBar", Shown::kPosition},
+                                                               {"widthEdit", Shown::kText}}));
     EXPECT_EQ(last.window, 0u);
 
     h.app.Dispatch([this] {
@@ -166,13 +168,13 @@ TEST_F(SettingsPresenting, FirstSyncSendsEverythingThenOnlyWhatChanged) {
         h.Settings().Caption = "Options";
         h.Settings().Style = FormStyle::kNormal;
     });
-    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"followCheck", Spec::kVisible}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, Shown::Fields>{{"followCheck", Shown::kVisible}}));
     EXPECT_EQ(last.window, SettingsPresenter::kTitle | SettingsPresenter::kStayOnTop);
 
     // A caption that changes its length changes an auto-sized label's place too.
     h.app.Dispatch([this] { h.Settings().widthLabel.Caption = "Width"; });
     EXPECT_EQ(Changed(),
-              (std::map<std::string, Spec::Fields>{{"widthLabel", Spec::kText | Spec::kPlace}}));
+              (std::map<std::string, Shown::Fields>{{"widthLabel", Shown::kText | Shown::kPlace}}));
 }
 
 TEST_F(SettingsPresenting, TypedTextReachesTheModelAndIsNeverSentBack) {
@@ -186,13 +188,13 @@ TEST_F(SettingsPresenting, TypedTextReachesTheModelAndIsNeverSentBack) {
     EXPECT_TRUE(h.store.writeLog.empty());
     // The Set button stores 50 and the model writes it back as "50": that is sent.
     presenter.Clicked(IndexOf("setOpacityButton"), [&](std::size_t i) {
-        return presenter.Specs()[i].control == &h.Settings().idleOpacityEdit
+        return presenter.Controls()[i].control == &h.Settings().idleOpacityEdit
                    ? std::string("050")
-                   : presenter.Specs()[i].text;
+                   : presenter.Controls()[i].text;
     });
     EXPECT_EQ(h.Settings().idleOpacityEdit.Text, "50");
-    EXPECT_EQ(Changed().at("idleOpacityEdit"), Spec::kText);
-    EXPECT_EQ(Changed().at("idleOpacityBar"), Spec::kPosition);
+    EXPECT_EQ(Changed().at("idleOpacityEdit"), Shown::kText);
+    EXPECT_EQ(Changed().at("idleOpacityBar"), Shown::kPosition);
 }
 
 TEST_F(SettingsPresenting, AClickCopiesEveryEditsTextBeforeTheButtonsHandler) {
@@ -200,27 +202,27 @@ TEST_F(SettingsPresenting, AClickCopiesEveryEditsTextBeforeTheButtonsHandler) {
     std::map<std::string, std::string> shown{{"widthEdit", "40"}, {"heightEdit", "800"}};
     Log asked;
     presenter.Clicked(IndexOf("setSizeButton"), [&](std::size_t i) {
-        const std::string& name = presenter.Specs()[i].name;
+        const std::string& name = presenter.Controls()[i].name;
         asked.push_back(name);
-        return shown.count(name) ? shown[name] : presenter.Specs()[i].text;
+        return shown.count(name) ? shown[name] : presenter.Controls()[i].text;
     });
     EXPECT_EQ(asked, (Log{"idleOpacityEdit", "pressedOpacityEdit", "widthEdit", "heightEdit"}));
     // 800 is out of range: the fallback is stored and shown.
     EXPECT_EQ(h.store.Get(CoreHarness::kKey, "width"), 40);
     EXPECT_EQ(h.store.Get(CoreHarness::kKey, "height"), 64);
-    EXPECT_EQ(SpecOf("widthBar").position, 40);
+    EXPECT_EQ(ShownOf("widthBar").position, 40);
     // "40" is on screen already; the fallback replaces "800".
-    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"widthBar", Spec::kPosition},
-                                                              {"heightBar", Spec::kPosition},
-                                                              {"heightEdit", Spec::kText}}));
-    EXPECT_EQ(SpecOf("heightEdit").text, "64");
+    EXPECT_EQ(Changed(), (std::map<std::string, Shown::Fields>{{"widthBar", Shown::kPosition},
+                                                               {"heightBar", Shown::kPosition},
+                                                               {"heightEdit", Shown::kText}}));
+    EXPECT_EQ(ShownOf("heightEdit").text, "64");
 }
 
 TEST_F(SettingsPresenting, ScrollRequestsStepTheBar) {
     ScrollBar& bar = h.Settings().widthBar;
     bar.LargeChange = 10;
     last = presenter.Update();
-    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"widthBar", Spec::kRange}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, Shown::Fields>{{"widthBar", Shown::kRange}}));
     struct Case {
         Request request;
         int track;
@@ -239,7 +241,7 @@ TEST_F(SettingsPresenting, ScrollRequestsStepTheBar) {
         EXPECT_EQ(bar.Position(), c.position);
         EXPECT_EQ(h.Settings().widthEdit.Text, std::to_string(c.position));
         // The bar waits to be moved: its position goes to it even where the model stayed put.
-        EXPECT_EQ(Changed().at("widthBar"), Spec::kPosition);
+        EXPECT_EQ(Changed().at("widthBar"), Shown::kPosition);
     }
     EXPECT_EQ(h.store.writeLog, (Log{"width=121", "width=120", "width=130", "width=120",
                                      "width=700", "width=10", "width=333", "width=323"}));
@@ -249,21 +251,21 @@ TEST_F(SettingsPresenting, ABarThatMovedItselfIsNotMovedAgain) {
     const std::size_t index = IndexOf("heightBar");
     presenter.ScrolledTo(index, 95);
     EXPECT_EQ(h.store.writeLog, (Log{"Height=95"}));
-    EXPECT_EQ(Changed(), (std::map<std::string, Spec::Fields>{{"heightEdit", Spec::kText}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, Shown::Fields>{{"heightEdit", Shown::kText}}));
     // Beyond the range: the model keeps the end, which the bar is moved to.
     presenter.ScrolledTo(index, 900);
     EXPECT_EQ(h.Settings().heightBar.Position(), 700);
-    EXPECT_EQ(Changed().at("heightBar"), Spec::kPosition);
+    EXPECT_EQ(Changed().at("heightBar"), Shown::kPosition);
 }
 
 TEST_F(SettingsPresenting, ToggleTurnsTheModelsBoxAndShowsItsState) {
     presenter.Toggled(IndexOf("hideUntilClickCheck"));
     EXPECT_EQ(h.store.writeLog, (Log{"hideuntilclick=1", "followpointer=1"}));
-    EXPECT_TRUE(SpecOf("hideUntilClickCheck").checked);
-    EXPECT_TRUE(SpecOf("followCheck").checked);
+    EXPECT_TRUE(ShownOf("hideUntilClickCheck").checked);
+    EXPECT_TRUE(ShownOf("followCheck").checked);
     EXPECT_EQ(Changed(),
-              (std::map<std::string, Spec::Fields>{{"hideUntilClickCheck", Spec::kChecked},
-                                                   {"followCheck", Spec::kChecked}}));
+              (std::map<std::string, Shown::Fields>{{"hideUntilClickCheck", Shown::kChecked},
+                                                    {"followCheck", Shown::kChecked}}));
     presenter.Toggled(IndexOf("hideUntilClickCheck"));
     EXPECT_FALSE(h.Settings().hideUntilClickCheck.Checked());
     EXPECT_TRUE(h.Settings().followCheck.Checked());

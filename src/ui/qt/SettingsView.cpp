@@ -18,8 +18,8 @@ namespace vp::ui {
 
 namespace {
 
-using Spec = SettingsControlSpec;
-using Kind = Spec::Kind;
+using Shown = ShownControl;
+using Kind = Shown::Kind;
 
 // A QGroupBox places children from its outer corner; the presenter places a group's controls in
 // its client area. They therefore sit on a client widget kept on the box's contents rectangle.
@@ -74,11 +74,11 @@ TextExtent SettingsView::Measure(const std::string& text) const {
 }
 
 void SettingsView::Build() {
-    const std::vector<Spec>& specs = presenter_.Specs();
+    const std::vector<Shown>& shown = presenter_.Controls();
     // What each container's controls sit on: a group box's client widget, a panel's frame.
-    std::vector<QWidget*> holders(specs.size(), nullptr);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const Spec& s = specs[i];
+    std::vector<QWidget*> holders(shown.size(), nullptr);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Shown& s = shown[i];
         QWidget* holder = s.container < 0 ? this : holders[static_cast<std::size_t>(s.container)];
         QWidget* widget = nullptr;
         switch (s.kind) {
@@ -117,8 +117,8 @@ void SettingsView::Build() {
                 // step up and Right step down; the wheel, which they also turn round, then steps
                 // the way it turns.
                 w->setInvertedControls(false);
-                // The bar steps by itself, by the spec's steps; every position it reports, each
-                // step of a drag included, goes to the model.
+                // The bar steps by itself, by the steps the presenter gave it; every position it
+                // reports, each step of a drag included, goes to the model.
                 connect(w, &QScrollBar::valueChanged, this,
                         [this, i](int value) { presenter_.ScrolledTo(i, value); });
                 widget = w;
@@ -153,7 +153,7 @@ void SettingsView::Sync() {
 }
 
 void SettingsView::Apply(const SettingsPresenter::Changes& changes) {
-    const SettingsPresenter::WindowSpec& window = presenter_.Window();
+    const SettingsPresenter::ShownWindow& window = presenter_.Window();
     if (changes.window & SettingsPresenter::kTitle) setWindowTitle(FromCp1252(window.title));
     if (changes.window & SettingsPresenter::kClientSize)
         resize(window.clientWidth, window.clientHeight);
@@ -162,48 +162,48 @@ void SettingsView::Apply(const SettingsPresenter::Changes& changes) {
         ApplyToControl(c.index, c.fields);
 }
 
-void SettingsView::ApplyToControl(std::size_t index, Spec::Fields fields) {
-    const Spec& s = presenter_.Specs()[index];
+void SettingsView::ApplyToControl(std::size_t index, Shown::Fields fields) {
+    const Shown& s = presenter_.Controls()[index];
     QWidget* widget = widgets_[index];
     const QString text = FromCp1252(s.text);
     switch (s.kind) {
         case Kind::kGroup:
-            if (fields & Spec::kText) static_cast<QGroupBox*>(widget)->setTitle(text);
+            if (fields & Shown::kText) static_cast<QGroupBox*>(widget)->setTitle(text);
             break;
         case Kind::kLabel:
-            if (fields & Spec::kText) static_cast<QLabel*>(widget)->setText(text);
+            if (fields & Shown::kText) static_cast<QLabel*>(widget)->setText(text);
             break;
         case Kind::kEdit:
-            if (fields & Spec::kText) static_cast<QLineEdit*>(widget)->setText(text);
+            if (fields & Shown::kText) static_cast<QLineEdit*>(widget)->setText(text);
             break;
         case Kind::kButton:
-            if (fields & Spec::kText) static_cast<QPushButton*>(widget)->setText(text);
+            if (fields & Shown::kText) static_cast<QPushButton*>(widget)->setText(text);
             break;
         case Kind::kCheck: {
             auto* w = static_cast<QCheckBox*>(widget);
-            if (fields & Spec::kText) w->setText(text);
+            if (fields & Shown::kText) w->setText(text);
             const QSignalBlocker quiet(w);
-            if (fields & Spec::kChecked) w->setChecked(s.checked);
+            if (fields & Shown::kChecked) w->setChecked(s.checked);
             break;
         }
         case Kind::kBar: {
             auto* w = static_cast<QScrollBar*>(widget);
             const QSignalBlocker quiet(w);
-            if (fields & Spec::kRange) {
+            if (fields & Shown::kRange) {
                 w->setRange(s.min, s.max);
                 w->setSingleStep(s.lineStep);
                 // Qt's page step is both the thumb's share and a trough click's step: the step
                 // wins, as the thumb is at its smallest either way.
                 w->setPageStep(s.pageStep);
             }
-            if (fields & Spec::kPosition) w->setValue(s.position);
+            if (fields & Shown::kPosition) w->setValue(s.position);
             break;
         }
         case Kind::kPanel:
             break;
     }
-    if (fields & Spec::kPlace) widget->setGeometry(QRectOf(s.placeInContainer));
-    if (fields & Spec::kVisible) widget->setVisible(s.visible);
+    if (fields & Shown::kPlace) widget->setGeometry(QRectOf(s.placeInContainer));
+    if (fields & Shown::kVisible) widget->setVisible(s.visible);
 }
 
 // The close button closes the model's window (its close handler runs, then it hides); the widget

@@ -27,10 +27,10 @@ private:
     TextExtent Measure(const std::string& text) const override;
     void Build();
     void Apply(const SettingsPresenter::Changes& changes);
-    void ApplyToControl(std::size_t index, SettingsControlSpec::Fields fields);
+    void ApplyToControl(std::size_t index, ShownControl::Fields fields);
 
     SettingsPresenter presenter_;
-    std::vector<QWidget*> widgets_;  // one per spec
+    std::vector<QWidget*> widgets_;  // one per shown control
     FrameCentring centring_{*this};
 };
 

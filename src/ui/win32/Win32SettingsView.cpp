@@ -6,8 +6,8 @@ namespace vp::win32ui {
 
 namespace {
 
-using Spec = SettingsControlSpec;
-using Kind = Spec::Kind;
+using Shown = ShownControl;
+using Kind = Shown::Kind;
 using ScrollRequest = SettingsPresenter::ScrollRequest;
 
 constexpr int kFirstId = 100;
@@ -23,7 +23,7 @@ std::string TextOf(HWND hwnd) {
 }  // namespace
 
 Win32SettingsView::Win32SettingsView(Application& app) : presenter_(app, *this) {
-    const SettingsPresenter::WindowSpec& window = presenter_.Window();
+    const SettingsPresenter::ShownWindow& window = presenter_.Window();
     Create("VeltraneProSettings", 0, window.stayOnTop ? WS_EX_TOPMOST : 0, kFrame,
            window.title.c_str(), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100);
     Build();
@@ -54,7 +54,7 @@ TextExtent Win32SettingsView::Measure(const std::string& text) const {
 
 void Win32SettingsView::Build() {
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    for (const Spec& s : presenter_.Specs()) {
+    for (const Shown& s : presenter_.Controls()) {
         const char* cls = "BUTTON";
         DWORD style = WS_CHILD;
         DWORD ex = 0;
@@ -93,7 +93,7 @@ void Win32SettingsView::Build() {
     // A group box paints only its frame and caption: it lies under the controls it holds, and the
     // window (without WS_CLIPCHILDREN) erases its inside.
     for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (presenter_.Specs()[i].kind == Kind::kGroup)
+        if (presenter_.Controls()[i].kind == Kind::kGroup)
             ::SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -118,7 +118,7 @@ void Win32SettingsView::Sync() {
 
 void Win32SettingsView::Apply(const SettingsPresenter::Changes& changes) {
     syncing_ = true;
-    const SettingsPresenter::WindowSpec& window = presenter_.Window();
+    const SettingsPresenter::ShownWindow& window = presenter_.Window();
     if (changes.window & SettingsPresenter::kTitle)
         ::SetWindowTextA(Handle(), window.title.c_str());
     if (changes.window & SettingsPresenter::kClientSize) {
@@ -137,22 +137,22 @@ void Win32SettingsView::Apply(const SettingsPresenter::Changes& changes) {
     syncing_ = false;
 }
 
-bool Win32SettingsView::ApplyToControl(std::size_t index, Spec::Fields fields) {
-    const Spec& s = presenter_.Specs()[index];
+bool Win32SettingsView::ApplyToControl(std::size_t index, Shown::Fields fields) {
+    const Shown& s = presenter_.Controls()[index];
     HWND hwnd = controls_[index];
-    if (!hwnd) return (fields & (Spec::kPlace | Spec::kVisible)) != 0;
-    if (fields & Spec::kText) ::SetWindowTextA(hwnd, s.text.c_str());
-    if (fields & Spec::kRange) {
+    if (!hwnd) return (fields & (Shown::kPlace | Shown::kVisible)) != 0;
+    if (fields & Shown::kText) ::SetWindowTextA(hwnd, s.text.c_str());
+    if (fields & Shown::kRange) {
         SCROLLINFO info{
             sizeof info, SIF_RANGE | SIF_PAGE, s.min, s.max, static_cast<UINT>(s.pageSize), 0, 0};
         ::SetScrollInfo(hwnd, SB_CTL, &info, FALSE);
     }
-    if (fields & Spec::kPosition) ::SetScrollPos(hwnd, SB_CTL, s.position, TRUE);
-    if (fields & Spec::kChecked)
+    if (fields & Shown::kPosition) ::SetScrollPos(hwnd, SB_CTL, s.position, TRUE);
+    if (fields & Shown::kChecked)
         ::SendMessageA(hwnd, BM_SETCHECK, s.checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (fields & Spec::kPlace)
+    if (fields & Shown::kPlace)
         ::MoveWindow(hwnd, s.place.left, s.place.top, s.place.width, s.place.height, TRUE);
-    if (fields & Spec::kVisible) ::ShowWindow(hwnd, s.visible ? SW_SHOWNA : SW_HIDE);
+    if (fields & Shown::kVisible) ::ShowWindow(hwnd, s.visible ? SW_SHOWNA : SW_HIDE);
     return false;
 }
 
@@ -160,7 +160,7 @@ void Win32SettingsView::OnCommand(int id, int code) {
     const int i = id - kFirstId;
     if (syncing_ || i < 0 || i >= static_cast<int>(controls_.size())) return;
     const auto index = static_cast<std::size_t>(i);
-    const Kind kind = presenter_.Specs()[index].kind;
+    const Kind kind = presenter_.Controls()[index].kind;
     if (kind == Kind::kEdit && code == EN_CHANGE)
         presenter_.Edited(index, TextOf(controls_[index]));
     else if (kind == Kind::kButton && code == BN_CLICKED)
@@ -171,7 +171,7 @@ void Win32SettingsView::OnCommand(int id, int code) {
 
 void Win32SettingsView::OnScroll(HWND hwnd, int request) {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i] != hwnd || presenter_.Specs()[i].kind != Kind::kBar) continue;
+        if (controls_[i] != hwnd || presenter_.Controls()[i].kind != Kind::kBar) continue;
         SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
         ::GetScrollInfo(hwnd, SB_CTL, &info);
         switch (request) {
@@ -214,7 +214,7 @@ LRESULT Win32SettingsView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
             // The panel has no window of its own: its raised bevel is drawn here, under its
             // controls.
             for (std::size_t i = 0; i < controls_.size(); ++i) {
-                const Spec& s = presenter_.Specs()[i];
+                const Shown& s = presenter_.Controls()[i];
                 if (controls_[i] || !s.visible) continue;
                 RECT bevel{s.place.left, s.place.top, s.place.left + s.place.width,
                            s.place.top + s.place.height};

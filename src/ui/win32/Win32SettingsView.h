@@ -34,12 +34,13 @@ private:
     HFONT Font() const;
     void Apply(const SettingsPresenter::Changes& changes);
     // True when the window must repaint (the panel has no window of its own).
-    bool ApplyToControl(std::size_t index, SettingsControlSpec::Fields fields);
+    bool ApplyToControl(std::size_t index, ShownControl::Fields fields);
     void OnCommand(int id, int code);
     void OnScroll(HWND bar, int request);
 
     SettingsPresenter presenter_;
-    std::vector<HWND> controls_;  // one per spec; null for the panel, which the window paints
+    std::vector<HWND>
+        controls_;  // one per shown control; null for the panel, which the window paints
     bool syncing_ = false;
     UINT dpi_ = 96;
     HWND focus_ = nullptr;  // the control to give the focus back to when the window is active

@@ -17,13 +17,13 @@ struct ClientRect {
 
 // What a view shows of one Settings control: everything it needs to create, place and fill its
 // widget, taken from the model and laid out for the toolkit's text and the window's scale.
-struct SettingsControlSpec {
+struct ShownControl {
     enum class Kind { kGroup, kPanel, kLabel, kEdit, kBar, kButton, kCheck };
 
     Control* control = nullptr;
     std::string name;
     Kind kind = Kind::kLabel;
-    // The container's index in the spec list, -1 for the window itself.
+    // The container's index in the list of shown controls, -1 for the window itself.
     int container = -1;
     // In the window's client area.
     ClientRect place;
