@@ -8,7 +8,7 @@ namespace vp {
 
 // A key the caption under the picture names by a short text of its own.
 struct CaptionKey {
-    std::string_view keyName;  // the key-name text the key is found by
+    std::string_view keyName;  // the English key name the key is found by
     std::string_view shortCaption;
 };
 
@@ -19,7 +19,7 @@ inline constexpr std::array<CaptionKey, 30> kCaptionKeys = {{
     {"BackSpace", "<Ba"},
     {"Space", ">Sp"},
     {"Print Screen", "PrS"},
-    {"Scroll Lock", "Srl"},  // the name the key-name service gives the Scroll Lock key
+    {"Scroll Lock", "Srl"},  // the Scroll Lock key, never Ctrl+Break
     {"Pause", "Pau"},
     {"Insert", "Ins"},
     {"Delete", "Del"},

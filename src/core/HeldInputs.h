@@ -8,8 +8,8 @@ namespace vp {
 // The six watched inputs, in sampling order.
 enum Input { kLeft, kMiddle, kRight, kCtrl, kShift, kAlt, kInputCount };
 
-// The key-name text each watched input is found by. Resolved again at every sample, so a layout
-// that names a modifier differently simply never reports it held.
+// The key-name text each watched input is found by, resolved at every sample. These are English
+// names, which the key services know on every system whatever it calls the keys.
 inline constexpr std::array<std::string_view, kInputCount> kWatchedKeyNames = {
     "Left Mouse Button", "Middle Mouse Button", "Right Mouse Button", "Ctrl", "shift", "Alt"};
 

@@ -45,6 +45,18 @@ constexpr FixedKeyName kFixedNames[] = {
     {222, "'"},
 };
 
+// The names the program itself looks up, with the keys they stand for on an English keyboard.
+// They resolve here on every system, whatever the system calls those keys: a German Windows names
+// Ctrl "Strg", Wine names it after the X keysym ("Control"), and Windows names VK_CANCEL
+// "Scroll Lock" as well as the Scroll Lock key. Names outside this table and the fixed one are
+// the system's.
+constexpr FixedKeyName kEnglishNames[] = {
+    {8, "Backspace"}, {9, "Tab"},    {13, "Enter"},        {16, "Shift"}, {17, "Ctrl"}, {18, "Alt"},
+    {27, "Esc"},      {32, "Space"}, {145, "Scroll Lock"}, {112, "F1"},   {113, "F2"},  {114, "F3"},
+    {115, "F4"},      {116, "F5"},   {117, "F6"},          {118, "F7"},   {119, "F8"},  {120, "F9"},
+    {121, "F10"},     {122, "F11"},  {123, "F12"},
+};
+
 char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -97,6 +109,8 @@ std::string KeyServices::KeyNameOfCode(int code) {
 }
 
 int KeyServices::KeyCodeOfName(const std::string& name) {
+    for (const auto& entry : kEnglishNames)
+        if (SameNameIgnoringAsciiCase(entry.name, name)) return entry.code;
     for (int code = 0; code <= 255; ++code)
         if (SameNameIgnoringAsciiCase(KeyNameOfCode(code), name)) return code;
     return kNoKey;

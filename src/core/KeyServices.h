@@ -19,6 +19,9 @@ public:
     bool KeyIsDown(int code);
     int FirstPressedKey(int minCode);
     std::string KeyNameOfCode(int code);
+    // The code of a key by name, ignoring ASCII case. The names the program looks up ("Ctrl",
+    // "Enter", "Scroll Lock", ...) are fixed English ones on every system; any other name is the
+    // lowest code the system (or the fixed table) names so.
     int KeyCodeOfName(const std::string& name);
 
     // Nothing in the program records wheel movement; kept for the services' contract.

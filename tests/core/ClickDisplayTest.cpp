@@ -147,7 +147,7 @@ TEST(ClickDisplayOpacity, HideUntilClickKeepsTheWindowAtOneWithoutReadingTheStor
     EXPECT_EQ(h.Overlay().AlphaBlendValue, 90);
 }
 
-TEST(ClickDisplayNames, APanelWhoseNameIsUnknownNeverLights) {
+TEST(ClickDisplayNames, CtrlLightsWhateverTheSystemCallsIt) {
     CoreHarness h;
     h.input.names[17] = "Strg";  // a layout that names Control differently
     h.input.names[162] = "Strg";
@@ -156,9 +156,9 @@ TEST(ClickDisplayNames, APanelWhoseNameIsUnknownNeverLights) {
     h.Start();
     h.input.Hold({VK_CONTROL});
     h.clock.Advance(50);
-    EXPECT_FALSE(h.Overlay().held[kCtrl]);
-    EXPECT_EQ(h.TopImage(), 1);
-    EXPECT_EQ(h.Overlay().AlphaBlendValue, 200);
+    EXPECT_TRUE(h.Overlay().held[kCtrl]);
+    EXPECT_EQ(h.TopImage(), 5);
+    EXPECT_EQ(h.Overlay().AlphaBlendValue, 90);
 }
 
 }  // namespace

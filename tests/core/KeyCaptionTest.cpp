@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "CoreHarness.h"
+#include "SystemKeyNames.h"
 
 namespace vp::test {
 namespace {
 
-constexpr int VK_CONTROL = 17, VK_TAB = 9, VK_RETURN = 13, VK_LEFT = 37, VK_F5 = 116, VK_PRIOR = 33,
-              VK_NEXT = 34, VK_SCROLL = 145, VK_LBUTTON = 1;
+constexpr int VK_CONTROL = 17, VK_SHIFT = 16, VK_ALT = 18, VK_TAB = 9, VK_RETURN = 13,
+              VK_ESCAPE = 27, VK_BACK = 8, VK_SPACE = 32, VK_CANCEL = 3, VK_LEFT = 37, VK_F5 = 116,
+              VK_PRIOR = 33, VK_NEXT = 34, VK_SCROLL = 145, VK_LBUTTON = 1, VK_OEM_PLUS = 187,
+              VK_OEM_MINUS = 189;
 
 class KeyCaption : public ::testing::Test {
 protected:
@@ -72,13 +75,36 @@ TEST_F(KeyCaption, ACaptionLastsWhileAWatchedInputStaysHeld) {
     EXPECT_EQ(CaptionWith({}), "");
 }
 
-TEST_F(KeyCaption, AKeyNameTheSystemDoesNotKnowNeverLights) {
-    h.input.names[VK_TAB] = "Tabulator";
-    CaptionWith({});
-    EXPECT_EQ(CaptionWith({VK_CONTROL, VK_TAB}), "");
-    EXPECT_FALSE(h.Overlay().captionKeysHeld[0]);  // Tab
-    // The character scan is unaffected.
-    EXPECT_EQ(CaptionWith({VK_CONTROL, VK_TAB, 'Q'}), "q");
+TEST_F(KeyCaption, ModifiersAndSpecialKeysLightWhateverTheSystemCallsThem) {
+    struct Case {
+        int watched;
+        Input input;
+        int key;
+        const char* caption;
+    };
+    // The character scan goes by the system's names: the key right of 0 types "=" in the US
+    // layout and "+" in the German one.
+    struct System {
+        const char* what;
+        KeyNames (*names)();
+        Case character;
+    };
+    for (const System& system :
+         {System{"Windows US", WindowsUsKeyNames, {VK_CONTROL, kCtrl, VK_OEM_PLUS, "="}},
+          System{"Windows German", WindowsGermanKeyNames, {VK_CONTROL, kCtrl, VK_OEM_PLUS, "+"}},
+          System{"Wine X11", WineX11KeyNames, {VK_CONTROL, kCtrl, VK_OEM_MINUS, "-"}}}) {
+        h.input.names = system.names();
+        for (const Case& c :
+             {Case{VK_CONTROL, kCtrl, VK_RETURN, "Ent"}, Case{VK_CONTROL, kCtrl, VK_ESCAPE, "Esc"},
+              Case{VK_CONTROL, kCtrl, VK_TAB, "Tab"}, Case{VK_SHIFT, kShift, VK_BACK, "<Ba"},
+              Case{VK_ALT, kAlt, VK_SPACE, ">Sp"}, Case{VK_CONTROL, kCtrl, VK_SCROLL, "Srl"},
+              Case{VK_CONTROL, kCtrl, VK_CANCEL, ""},  // Ctrl+Break
+              system.character}) {
+            CaptionWith({});
+            EXPECT_EQ(CaptionWith({c.watched, c.key}), c.caption) << system.what << ": " << c.key;
+            EXPECT_TRUE(h.Overlay().held[c.input]) << system.what << ": " << c.watched;
+        }
+    }
 }
 
 TEST_F(KeyCaption, TheStartupLookIsWhiteBoldOnGrey) {

@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "FakeKeyInput.h"
+#include "SystemKeyNames.h"
+#include "core/CaptionKeys.h"
+#include "core/HeldInputs.h"
 #include "core/KeyServices.h"
 
 namespace vp::test {
@@ -31,6 +41,67 @@ TEST(KeyServices, FixedNamesWinOverTheSystemsNames) {
     EXPECT_EQ(keys.KeyNameOfCode(220), "\\");
     EXPECT_EQ(keys.KeyNameOfCode(9), "Tab");
     EXPECT_EQ(keys.KeyNameOfCode(3), "");
+}
+
+TEST(KeyServices, TheNamesTheProgramLooksUpFindTheSameKeysOnEverySystemOthersAreTheSystems) {
+    // Scroll Lock is never VK_CANCEL (3), which Windows names so too.
+    std::map<std::string, int, std::less<>> codeOf = {{"Left Mouse Button", 1},
+                                                      {"Middle Mouse Button", 4},
+                                                      {"Right Mouse Button", 2},
+                                                      {"Ctrl", 17},
+                                                      {"shift", 16},
+                                                      {"Alt", 18},
+                                                      {"Tab", 9},
+                                                      {"Enter", 13},
+                                                      {"BackSpace", 8},
+                                                      {"Space", 32},
+                                                      {"Print Screen", 44},
+                                                      {"Scroll Lock", 145},
+                                                      {"Pause", 19},
+                                                      {"Insert", 45},
+                                                      {"Delete", 46},
+                                                      {"Home", 36},
+                                                      {"End", 35},
+                                                      {"Page up", 33},
+                                                      {"Page down", 34},
+                                                      {"Left", 37},
+                                                      {"Up", 38},
+                                                      {"Right", 39},
+                                                      {"Down", 40},
+                                                      {"Esc", 27}};
+    for (int i = 1; i <= 12; ++i) codeOf["F" + std::to_string(i)] = 111 + i;
+    std::vector<std::string_view> lookedUp(kWatchedKeyNames.begin(), kWatchedKeyNames.end());
+    for (const CaptionKey& key : kCaptionKeys) lookedUp.push_back(key.keyName);
+
+    // Other names are the system's, as are the names of codes.
+    struct System {
+        const char* what;
+        KeyNames (*names)();
+        std::vector<std::pair<const char*, int>> ownNames;
+    };
+    const System systems[] = {
+        {"Windows US",
+         WindowsUsKeyNames,
+         {{"=", 187}, {"+", -1}, {"Num 0", 96}, {"right shift", 161}}},
+        {"Windows German",
+         WindowsGermanKeyNames,
+         {{"+", 187}, {"-", 189}, {"=", -1}, {"strg", 17}}},
+        {"Wine X11", WineX11KeyNames, {{"-", 189}, {"return", 13}, {"Control", 17}}}};
+    for (const System& system : systems) {
+        FakeKeyInput input;
+        input.names = system.names();
+        KeyServices keys(input);
+        for (std::string_view name : lookedUp) {
+            const auto expected = codeOf.find(name);
+            ASSERT_NE(expected, codeOf.end()) << name;
+            EXPECT_EQ(keys.KeyCodeOfName(std::string(name)), expected->second)
+                << system.what << ": " << name;
+        }
+        for (const auto& [name, code] : system.ownNames)
+            EXPECT_EQ(keys.KeyCodeOfName(name), code) << system.what << ": " << name;
+        for (int code : {3, 13, 17, 145, 187})
+            EXPECT_EQ(keys.KeyNameOfCode(code), input.names[code]) << system.what << ": " << code;
+    }
 }
 
 TEST(KeyServices, NoKeyAndTheWheelCodesAreNeverHeldFromTheKeyState) {
