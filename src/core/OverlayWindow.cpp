@@ -281,7 +281,7 @@ void OverlayWindow::OnSizeTick() {
 }
 
 void OverlayWindow::OnSettingsChosen() {
-    app_.Settings().Show();
+    app_.Settings().Open();
     Style = FormStyle::kNormal;
 }
 

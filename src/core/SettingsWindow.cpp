@@ -1,6 +1,8 @@
 #include "SettingsWindow.h"
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "Application.h"
 #include "OverlayWindow.h"
@@ -8,7 +10,32 @@
 
 namespace vp {
 
-SettingsWindow::SettingsWindow(Application& app) : Form("settingsWindow"), app_(app) {
+namespace {
+
+// Moves the bar without running its handler, which would store the position again.
+void MoveQuietly(ScrollBar& bar, int position) {
+    auto handler = std::exchange(bar.OnChange, nullptr);
+    bar.SetPosition(position);
+    bar.OnChange = std::move(handler);
+}
+
+bool Shows(const Edit& edit, std::int32_t number) {
+    try {
+        return StrToInt(edit.Text) == number;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(Application& app)
+    : Form("settingsWindow"),
+      app_(app),
+      fields_{{{idleOpacityEdit, idleOpacityBar, stored::kIdleOpacity, {}},
+               {pressedOpacityEdit, pressedOpacityBar, stored::kPressedOpacity, {}},
+               {widthEdit, widthBar, stored::kPictureWidth, {}},
+               {heightEdit, heightBar, stored::kPictureHeight, {}}}} {
     Caption = "Settings";
     Width = 387;
     Height = 313;
@@ -23,7 +50,7 @@ SettingsWindow::SettingsWindow(Application& app) : Form("settingsWindow"), app_(
     Place(idleOpacityRangeLabel, &transparencyGroup, 55, 15, 41, 15);
     idleOpacityRangeLabel.Caption = "0 to 255";
     Place(idleOpacityEdit, &transparencyGroup, 37, 34, 80, 23);
-    idleOpacityEdit.Text = "100";
+    Put(idleOpacityEdit, "100");
     Place(idleOpacityBar, &transparencyGroup, 9, 70, 121, 17);
     Place(setOpacityButton, &transparencyGroup, 142, 34, 75, 25);
     setOpacityButton.Caption = "Set";
@@ -32,7 +59,7 @@ SettingsWindow::SettingsWindow(Application& app) : Form("settingsWindow"), app_(
     Place(pressedOpacityRangeLabel, &transparencyGroup, 259, 15, 41, 15);
     pressedOpacityRangeLabel.Caption = "0 to 255";
     Place(pressedOpacityEdit, &transparencyGroup, 241, 34, 80, 23);
-    pressedOpacityEdit.Text = "200";
+    Put(pressedOpacityEdit, "200");
     Place(pressedOpacityBar, &transparencyGroup, 213, 70, 121, 17);
 
     Place(sizeGroup, nullptr, 10, 130, 367, 96);
@@ -40,14 +67,14 @@ SettingsWindow::SettingsWindow(Application& app) : Form("settingsWindow"), app_(
     Place(widthLabel, &sizeGroup, 28, 1, 85, 15);
     widthLabel.Caption = "Width 10  to 700";
     Place(widthEdit, &sizeGroup, 37, 19, 80, 23);
-    widthEdit.Text = "";  // filled from the picture size at start-up
+    Put(widthEdit, "");  // filled from the picture size at start-up
     Place(widthBar, &sizeGroup, 14, 55, 121, 17);
     Place(setSizeButton, &sizeGroup, 142, 19, 75, 25);
     setSizeButton.Caption = "Set";
     Place(heightLabel, &sizeGroup, 230, -1, 89, 15);
     heightLabel.Caption = "Height 10  to 700";
     Place(heightEdit, &sizeGroup, 241, 21, 80, 23);
-    heightEdit.Text = "";
+    Put(heightEdit, "");
     Place(heightBar, &sizeGroup, 213, 55, 121, 17);
 
     Place(optionsPanel, nullptr, 101, 233, 185, 70);
@@ -101,17 +128,65 @@ void SettingsWindow::FillFromStore() {
     if (follow != kOn && follow != kOff) followCheck.SetChecked(true);
     PreviewOpacity();
     idleOpacityBar.SetPosition(Key().Read(kIdleOpacity));
-    idleOpacityEdit.Text = std::to_string(Key().Read(kIdleOpacity));
+    Put(idleOpacityEdit, std::to_string(Key().Read(kIdleOpacity)));
     pressedOpacityBar.SetPosition(Key().Read(kPressedOpacity));
-    pressedOpacityEdit.Text = std::to_string(Key().Read(kPressedOpacity));
+    Put(pressedOpacityEdit, std::to_string(Key().Read(kPressedOpacity)));
 }
 
 void SettingsWindow::FillPictureSize() {
     const OverlayWindow& overlay = app_.Overlay();
     widthBar.SetPosition(overlay.pictureWidth);
-    widthEdit.Text = std::to_string(overlay.pictureWidth);
+    Put(widthEdit, std::to_string(overlay.pictureWidth));
     heightBar.SetPosition(overlay.pictureHeight);
-    heightEdit.Text = std::to_string(overlay.pictureHeight);
+    Put(heightEdit, std::to_string(overlay.pictureHeight));
+    filled_ = true;
+}
+
+void SettingsWindow::Open() {
+    if (!Visible && filled_)
+        for (Field& field : fields_) ShowStored(field, true);
+    Show();
+}
+
+void SettingsWindow::FollowStore() {
+    if (!filled_) return;
+    for (Field& field : fields_) ShowStored(field, false);
+}
+
+void SettingsWindow::ShowStored(Field& field, bool dropTyping) {
+    if (dropTyping) field.edit.Text = field.shown;
+    std::int32_t number = Key().Read(field.value);
+    if (!field.value.setButton->range.Contains(number)) {
+        // The size refresh keeps the size in use for such a value; the click display would show
+        // an opacity's low 8 bits, which no box or bar should offer to store.
+        if (&field.value == &stored::kPictureWidth)
+            number = app_.Overlay().pictureWidth;
+        else if (&field.value == &stored::kPictureHeight)
+            number = app_.Overlay().pictureHeight;
+        else
+            return;
+    }
+    MoveQuietly(field.bar, number);
+    if (!Typed(field.edit) && !Shows(field.edit, number)) Put(field.edit, std::to_string(number));
+}
+
+bool SettingsWindow::Typed(const Edit& edit) const {
+    return edit.Text != FieldOf(edit).shown;
+}
+
+SettingsWindow::Field& SettingsWindow::FieldOf(const Edit& edit) {
+    return const_cast<Field&>(std::as_const(*this).FieldOf(edit));
+}
+
+const SettingsWindow::Field& SettingsWindow::FieldOf(const Edit& edit) const {
+    for (const Field& field : fields_)
+        if (&field.edit == &edit) return field;
+    throw std::logic_error("no such edit box: " + edit.Name());
+}
+
+void SettingsWindow::Put(Edit& edit, std::string text) {
+    edit.Text = std::move(text);
+    FieldOf(edit).shown = edit.Text;
 }
 
 void SettingsWindow::PreviewOpacity() {
@@ -122,24 +197,24 @@ void SettingsWindow::PreviewOpacity() {
 
 void SettingsWindow::OnIdleOpacityBarChange() {
     Key().Write(stored::kIdleOpacity, idleOpacityBar.Position());
-    idleOpacityEdit.Text = std::to_string(idleOpacityBar.Position());
+    Put(idleOpacityEdit, std::to_string(idleOpacityBar.Position()));
     PreviewOpacity();
 }
 
 void SettingsWindow::OnPressedOpacityBarChange() {
     Key().Write(stored::kPressedOpacity, pressedOpacityBar.Position());
-    pressedOpacityEdit.Text = std::to_string(pressedOpacityBar.Position());
+    Put(pressedOpacityEdit, std::to_string(pressedOpacityBar.Position()));
     PreviewOpacity();
 }
 
 void SettingsWindow::OnWidthBarChange() {
     Key().Write(stored::kPictureWidth, widthBar.Position());
-    widthEdit.Text = std::to_string(widthBar.Position());
+    Put(widthEdit, std::to_string(widthBar.Position()));
 }
 
 void SettingsWindow::OnHeightBarChange() {
     Key().Write(stored::kPictureHeight, heightBar.Position());
-    heightEdit.Text = std::to_string(heightBar.Position());
+    Put(heightEdit, std::to_string(heightBar.Position()));
 }
 
 void SettingsWindow::StoreFromEdit(Edit& edit, ScrollBar& bar, const StoredValue& value) {
@@ -153,11 +228,17 @@ void SettingsWindow::StoreFromEdit(Edit& edit, ScrollBar& bar, const StoredValue
         bar.SetPosition(rule.fallback);
         edit.Text = std::to_string(rule.fallback);
     }
+    // Set: the box's text is no longer the user's own, and follows the store again.
+    FieldOf(edit).shown = edit.Text;
 }
 
 // A number out of range is no error: the fallback is stored and shown instead. Text that is no
 // number raises and ends the click there, keeping what was stored before.
+//
+// Both boxes are stored. One the user has not typed in shows the stored value, brought up to date
+// here too, so that news of a change not yet come cannot put an old number back.
 void SettingsWindow::OnSetOpacityClick() {
+    FollowStore();
     StoreFromEdit(idleOpacityEdit, idleOpacityBar, stored::kIdleOpacity);
     StoreFromEdit(pressedOpacityEdit, pressedOpacityBar, stored::kPressedOpacity);
     PreviewOpacity();
@@ -165,6 +246,7 @@ void SettingsWindow::OnSetOpacityClick() {
 
 // No preview and no resize: the overlay's size refresh applies the stored size.
 void SettingsWindow::OnSetSizeClick() {
+    FollowStore();
     StoreFromEdit(widthEdit, widthBar, stored::kPictureWidth);
     StoreFromEdit(heightEdit, heightBar, stored::kPictureHeight);
 }

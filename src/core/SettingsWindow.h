@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Button.h"
@@ -68,6 +70,19 @@ public:
     void FillFromStore();
     void FillPictureSize();
 
+    // The Settings command. A hidden window first shows what is stored now, dropping what was
+    // typed and never set before it was closed; a window already open stays as the user has it.
+    void Open();
+    // Once the start-up fill is done: every bar, and every edit box the user has not typed in
+    // since its group's last Set, shows the stored value, so that a Set writes back only what
+    // the user typed. An opacity the bar cannot show (a missing value) leaves its box and bar as
+    // they are; a picture size no Set could store shows the size in use, which it keeps. Nothing
+    // is stored and no handler runs: the bars move quietly.
+    void FollowStore();
+    // True while the box holds text the user typed since its group's last Set: text other than
+    // what the window last put there itself.
+    bool Typed(const Edit& edit) const;
+
     // Shows the overlay at the chosen opacity (idle one while following is ticked, pressed one
     // otherwise) until the next click display tick.
     void PreviewOpacity();
@@ -92,8 +107,26 @@ private:
     // in the box too), and moves the bar to what was stored. Text that is no number raises.
     void StoreFromEdit(Edit& edit, ScrollBar& bar, const StoredValue& value);
 
+    // An edit box with its bar and the value both show.
+    struct Field {
+        Edit& edit;
+        ScrollBar& bar;
+        const StoredValue& value;
+        // What the window last put into the box, or what a Set took from it.
+        std::string shown;
+    };
+    Field& FieldOf(const Edit& edit);
+    const Field& FieldOf(const Edit& edit) const;
+    // Puts text into the box as the window's own, not the user's.
+    void Put(Edit& edit, std::string text);
+    void ShowStored(Field& field, bool dropTyping);
+
     Application& app_;
     std::vector<Placement> controls_;
+    std::array<Field, 4> fields_;
+    // The start-up fill has run to its end: until then the fill, not a refresh, moves the bars,
+    // and so repairs missing values through their handlers.
+    bool filled_ = false;
 };
 
 }  // namespace vp

@@ -216,4 +216,21 @@ void SettingsPresenter::Closed() {
     app_.Dispatch([this] { form_.Close(); });
 }
 
+bool SettingsPresenter::KeyPressed(Key key, std::optional<std::size_t> focus,
+                                   const std::function<std::string(std::size_t)>& editText) {
+    if (key == Key::kEscape) {
+        Closed();
+        return true;
+    }
+    if (!focus || *focus >= shown_.size() || shown_[*focus].kind != Kind::kEdit) return false;
+    // The group's Set: the button that shares the edit box's group.
+    const int group = shown_[*focus].container;
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (shown_[i].kind == Kind::kButton && shown_[i].container == group) {
+            Clicked(i, editText);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace vp

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     // The window's close button: the model closes the window (its handler runs); the view hides
     // it, keeping its widgets.
     void Closed();
+    // The keys a window of controls answers itself, as a dialog does.
+    enum class Key { kEnter, kEscape };
+    // A key the focused control (`focus`, an index of Controls(), or none) left to the window.
+    // Enter in an edit box clicks its group's Set button, edit texts first, as Clicked does; Esc
+    // closes the window as its close button does. False when the key does nothing here.
+    bool KeyPressed(Key key, std::optional<std::size_t> focus,
+                    const std::function<std::string(std::size_t)>& editText);
     // Whether the view shows, hides or centres and shows the window now.
     DialogShowing::Step SyncShowing() {
         return showing_.Sync(form_.Visible, form_.CenterOnFirstShow);

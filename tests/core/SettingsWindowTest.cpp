@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CoreHarness.h"
+#include "FakeWakeSource.h"
 
 namespace vp::test {
 namespace {
@@ -312,6 +313,114 @@ TEST(SettingsWindowShowAndClose, TheCommandShowsItAndLowersTheOverlayEachTimeClo
     EXPECT_EQ(h.w().idleOpacityBar.Position(), 40);  // hidden, not rebuilt
     h.Overlay().OnSettingsChosen();
     EXPECT_TRUE(h.w().Visible);
+}
+
+// Values changed elsewhere (another copy, an editor) while the window is hidden or open.
+TEST(SettingsWindowFollowsTheStore, OpeningShowsWhatIsStoredWithoutStoringAnything) {
+    Filled h;  // showing 40, 90, 120 x 90
+    h.app.Dispatch([&h] { h.Overlay().OnSettingsChosen(); });
+    h.w().widthEdit.Text = "300";  // typed, never set
+    h.w().Close();
+    h.store.Set(kKey, "noclick", 60);
+    h.store.Erase(kKey, "onclick");  // no number a bar could show: the box keeps its text
+    h.store.Set(kKey, "width", 5);   // a size no Set stores: the size in use, kept by the overlay
+    h.store.Set(kKey, "height", 200);
+    h.app.Dispatch([&h] { h.Overlay().OnSettingsChosen(); });
+    SettingsWindow& w = h.w();
+    EXPECT_EQ((std::vector<std::string>{w.idleOpacityEdit.Text, w.pressedOpacityEdit.Text,
+                                        w.widthEdit.Text, w.heightEdit.Text}),
+              (std::vector<std::string>{"60", "90", "120", "200"}));
+    EXPECT_EQ((std::vector<int>{w.idleOpacityBar.Position(), w.pressedOpacityBar.Position(),
+                                w.widthBar.Position(), w.heightBar.Position()}),
+              (std::vector<int>{60, 90, 120, 200}));
+    EXPECT_TRUE(h.store.writeLog.empty()) << h.store.writeLog.front();
+    EXPECT_FALSE(h.store.Has(kKey, "onclick"));
+
+    // The command again while it is open leaves the user's typing alone.
+    w.idleOpacityEdit.Text = "7";
+    h.store.Set(kKey, "noclick", 61);
+    h.app.Dispatch([&h] { h.Overlay().OnSettingsChosen(); });
+    EXPECT_EQ(w.idleOpacityEdit.Text, "7");
+}
+
+// The other box of a pair is stored with every Set: what it shows is what is stored now.
+TEST(SettingsWindowFollowsTheStore, ASetWritesBackTheOtherBoxesValueAsStoredNow) {
+    struct Case {
+        Button SettingsWindow::*set;
+        Edit SettingsWindow::*typed;
+        const char* changedElsewhere;
+        Log writes;
+    };
+    for (const Case& c : {Case{&SettingsWindow::setOpacityButton,
+                               &SettingsWindow::idleOpacityEdit,
+                               "onclick",
+                               {"noclick=50", "noclick=50", "onclick=200"}},
+                          Case{&SettingsWindow::setSizeButton,
+                               &SettingsWindow::heightEdit,
+                               "width",
+                               {"width=200", "Height=50", "Height=50"}}}) {
+        Filled h;
+        h.app.Dispatch([&h] { h.Overlay().OnSettingsChosen(); });
+        (h.w().*c.typed).Text = "50";
+        // No news of it yet, and no refresh since.
+        h.store.Set(kKey, c.changedElsewhere, 200);
+        EXPECT_TRUE(h.Click(h.w().*c.set));
+        EXPECT_EQ(h.store.writeLog, c.writes) << c.changedElsewhere;
+        EXPECT_EQ(h.Stored(c.changedElsewhere), 200);
+    }
+}
+
+TEST(SettingsWindowFollowsTheStore, WhileOpenBarsAndUntypedBoxesFollowTypedBoxesKeepTheirText) {
+    // With a watch on the settings, and without one, where the size refresh polls.
+    for (unsigned covered : {unsigned{kWakeStore}, unsigned{kWakeNone}}) {
+        FakeWakeSource source(covered);
+        CoreHarness h;
+        for (auto [name, value] : {std::pair{"noclick", 40},
+                                   {"onclick", 90},
+                                   {"followpointer", 0},
+                                   {"width", 120},
+                                   {"height", 90}})
+            h.store.Set(kKey, name, value);
+        if (covered) h.app.AddWakeSource(source);
+        h.Start();
+        h.clock.Advance(100);
+        h.app.Dispatch([&h] { h.Overlay().OnSettingsChosen(); });
+        h.clock.Advance(1000);
+        h.store.writeLog.clear();
+        SettingsWindow& w = h.Settings();
+
+        w.idleOpacityEdit.Text = "80";
+        const auto elsewhere = [&](const char* name, int value) {
+            h.store.Set(kKey, name, value);
+            source.Happen(kWakeStore);
+            h.app.DrainWakeSources();
+        };
+        elsewhere("noclick", 30);
+        elsewhere("onclick", 70);
+        elsewhere("width", 300);
+        h.clock.Advance(200);
+        const std::string at = covered ? "watched" : "polled";
+        EXPECT_EQ(w.idleOpacityEdit.Text, "80") << at;
+        EXPECT_EQ(w.idleOpacityBar.Position(), 30) << at;
+        EXPECT_EQ(w.pressedOpacityEdit.Text, "70") << at;
+        EXPECT_EQ(w.pressedOpacityBar.Position(), 70) << at;
+        EXPECT_EQ(w.widthEdit.Text, "300") << at;
+        EXPECT_EQ(w.widthBar.Position(), 300) << at;
+        EXPECT_TRUE(h.store.writeLog.empty()) << at;
+
+        // Set stores the typed box and what the other one shows; then both follow again.
+        EXPECT_TRUE(h.app.Dispatch([&w] { w.setOpacityButton.Click(); }));
+        EXPECT_EQ(h.store.Get(kKey, "noclick"), 80) << at;
+        EXPECT_EQ(h.store.Get(kKey, "onclick"), 70) << at;
+        elsewhere("noclick", 31);
+        h.clock.Advance(200);
+        EXPECT_EQ(w.idleOpacityEdit.Text, "31") << at;
+        // Closed, it follows nothing; the next show takes what is stored then.
+        h.app.Dispatch([&w] { w.Close(); });
+        elsewhere("noclick", 32);
+        h.clock.Advance(200);
+        EXPECT_EQ(w.idleOpacityEdit.Text, "31") << at;
+    }
 }
 
 }  // namespace

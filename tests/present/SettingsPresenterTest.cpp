@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,53 @@ TEST_F(SettingsPresenting, CloseRunsTheModelsCloseAndHides) {
     EXPECT_EQ(presenter.SyncShowing(), DialogShowing::Step::kHide);
     h.app.Dispatch([this] { h.Overlay().OnSettingsChosen(); });
     EXPECT_EQ(presenter.SyncShowing(), DialogShowing::Step::kShow);
+}
+
+TEST_F(SettingsPresenting, EnterInAnEditBoxSetsItsGroupAndEscClosesTheWindow) {
+    using Key = SettingsPresenter::Key;
+    struct Case {
+        const char* focus;  // null: no control has the focus
+        bool used;
+        Log stored;  // the names written, each once
+    };
+    h.app.Dispatch([this] { h.Overlay().OnSettingsChosen(); });
+    presenter.SyncShowing();
+    int typed = 10;
+    for (const Case& c : {Case{"idleOpacityEdit", true, {"noclick", "onclick"}},
+                          Case{"pressedOpacityEdit", true, {"noclick", "onclick"}},
+                          Case{"widthEdit", true, {"width", "Height"}},
+                          Case{"heightEdit", true, {"width", "Height"}},
+                          Case{"idleOpacityBar", false, {}}, Case{"setSizeButton", false, {}},
+                          Case{"followCheck", false, {}}, Case{nullptr, false, {}}}) {
+        h.store.writeLog.clear();
+        std::optional<std::size_t> focus;
+        if (c.focus) focus = IndexOf(c.focus);
+        // Every box's widget holds a new number, which reaches the model before the Set runs.
+        ++typed;
+        const bool used = presenter.KeyPressed(Key::kEnter, focus, [&](std::size_t i) {
+            return presenter.Controls()[i].kind == Kind::kEdit ? std::to_string(typed)
+                                                               : std::string();
+        });
+        const char* at = c.focus ? c.focus : "no focus";
+        EXPECT_EQ(used, c.used) << at;
+        Log names;
+        for (const std::string& w : h.store.writeLog) {
+            const std::string name = w.substr(0, w.find('='));
+            EXPECT_EQ(w, name + "=" + std::to_string(typed)) << at;
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+        EXPECT_EQ(names, c.stored) << at;
+        EXPECT_TRUE(h.Settings().Visible) << at;
+    }
+    h.Overlay().Style = FormStyle::kNormal;
+    h.store.writeLog.clear();
+    EXPECT_TRUE(presenter.KeyPressed(Key::kEscape, IndexOf("widthEdit"),
+                                     [](std::size_t) { return std::string("abc"); }));
+    EXPECT_FALSE(h.Settings().Visible);
+    EXPECT_EQ(h.Overlay().Style, FormStyle::kStayOnTop);
+    EXPECT_EQ(presenter.SyncShowing(), DialogShowing::Step::kHide);
+    EXPECT_TRUE(h.store.writeLog.empty());
+    EXPECT_TRUE(h.errorBox.shown.empty());
 }
 
 }  // namespace
