@@ -1,5 +1,6 @@
 #include "OverlayWindow.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "AboutWindow.h"
@@ -241,18 +242,74 @@ void OverlayWindow::OnPressShownTick() {
     OnClickTick();
 }
 
+ScreenRect OverlayWindow::ShownRect() const {
+    return {Left, Top, screenWidth > 0 ? screenWidth : Width,
+            screenHeight > 0 ? screenHeight : Height};
+}
+
+bool OverlayWindow::MonitorsUnder(const ScreenRect& window, std::array<ScreenRect, 5>& monitors) {
+    IKeyInput& input = app_.UsedServices().input;
+    const int right = window.Right() - 1;
+    const int bottom = window.Bottom() - 1;
+    const int points[5][2] = {{window.left, window.top},
+                              {right, window.top},
+                              {window.left, bottom},
+                              {right, bottom},
+                              {window.left + window.width / 2, window.top + window.height / 2}};
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+        if (!input.MonitorAt(points[i][0], points[i][1], monitors[i])) return false;
+    return true;
+}
+
+// A window the user put partly off screen stays there while the monitors stay as they are; only a
+// change of the monitors (a smaller screen, a monitor gone) that leaves it partly off them brings
+// it back, so that it is never lost out of reach.
+void OverlayWindow::KeepOnChangedMonitors() {
+    const ScreenRect window = ShownRect();
+    bool changed = false;
+    std::array<ScreenRect, 5> monitors;
+    if (monitorsSeen_) {
+        if (!MonitorsUnder(monitorsSeen_->window, monitors)) {
+            monitorsSeen_.reset();
+            return;
+        }
+        changed = monitors != monitorsSeen_->monitors;
+    }
+    if (!monitorsSeen_ || !(monitorsSeen_->window == window)) {
+        if (!MonitorsUnder(window, monitors)) {
+            monitorsSeen_.reset();
+            return;
+        }
+    }
+    const bool whollyOnOne = std::any_of(monitors.begin(), monitors.end(),
+                                         [&](const ScreenRect& m) { return WhollyOn(window, m); });
+    if (changed && !whollyOnOne) {
+        const FollowPlace place = OntoMonitor(window, monitors.back());
+        Left = place.left;
+        Top = place.top;
+        // Looked at afresh at the next tick.
+        monitorsSeen_.reset();
+        return;
+    }
+    monitorsSeen_ = MonitorsSeen{window, monitors};
+}
+
 void OverlayWindow::OnFollowTick() {
-    if (!followActive) return;
+    if (!followActive) {
+        KeepOnChangedMonitors();
+        return;
+    }
+    monitorsSeen_.reset();
     int x = 0;
     int y = 0;
     IKeyInput& input = app_.UsedServices().input;
     if (!input.CursorPos(x, y)) return;
-    // Kept wholly on the pointer's monitor, so that clicks at its right and bottom edges show.
+    // Kept on the pointer's monitor, so that clicks at its right and bottom edges show.
     ScreenRect monitor;
     const bool known = input.MonitorAt(x, y, monitor);
-    const FollowPlace place = PlaceBesidePointer(x, y, screenWidth > 0 ? screenWidth : Width,
-                                                 screenHeight > 0 ? screenHeight : Height,
-                                                 kFollowOffset, known ? &monitor : nullptr);
+    const ScreenRect shown = ShownRect();
+    const FollowPlace place = PlaceBesidePointer(x, y, shown.width, shown.height, kFollowOffset,
+                                                 known ? &monitor : nullptr);
     Left = place.left;
     Top = place.top;
     Style = FormStyle::kStayOnTop;

@@ -13,6 +13,7 @@
 #include "Image.h"
 #include "Label.h"
 #include "MenuItem.h"
+#include "ScreenRect.h"
 #include "ShiftState.h"
 #include "Timer.h"
 #include "TrayIcon.h"
@@ -122,6 +123,14 @@ private:
     std::array<int, kInputCount> WatchedCodes();
     void RaiseImage(int n);
     void ValidateStoredSize(bool mayStore);
+    // The window's rectangle as the screen shows it.
+    ScreenRect ShownRect() const;
+    // With following off: once the monitors under the window have changed and left it no longer
+    // wholly on one, it goes wholly onto the monitor nearest its centre.
+    void KeepOnChangedMonitors();
+    // The monitors at the window's four corner pixels and at its centre, in that order; false
+    // where the platform cannot tell.
+    bool MonitorsUnder(const ScreenRect& window, std::array<ScreenRect, 5>& monitors);
 
     Application& app_;
     bool presetsWrittenThisRun_ = false;
@@ -130,6 +139,14 @@ private:
     std::bitset<256> pressedSince_;
     HeldInputs downAtLastLook_;
     bool pressShownTimeDue_ = false;
+    // Where the window stood at the last follow tick with following off, and the monitors found
+    // under it then: asked again at the same points, they tell whether the monitors changed,
+    // whatever moved or resized the window since.
+    struct MonitorsSeen {
+        ScreenRect window;
+        std::array<ScreenRect, 5> monitors;
+    };
+    std::optional<MonitorsSeen> monitorsSeen_;
     std::array<std::unique_ptr<Image>, kStateImageCount> stateImages_;
     Image defaultImage_{"defaultImage"};
 };

@@ -54,13 +54,15 @@ Look CaptionLook(const OverlayWindow& o) {
 }  // namespace
 
 WakePolicy::Rule::Rule(Timer& timer, unsigned needs, unsigned wokenBy, unsigned tells,
-                       Look (*look)(const OverlayWindow&), bool (*idle)(const OverlayWindow&))
+                       Look (*look)(const OverlayWindow&), bool (*idle)(const OverlayWindow&),
+                       unsigned idleNeeds)
     : timer(&timer),
       needs(needs),
       wokenBy(wokenBy),
       tells(tells),
       look(look),
       idle(idle),
+      idleNeeds(idleNeeds),
       // At least two, so that the sources listen again one tick before the rest.
       quietTicks(std::max(2, (kQuietMs + timer.Interval() - 1) / std::max(1, timer.Interval()))) {}
 
@@ -69,9 +71,11 @@ WakePolicy::WakePolicy(OverlayWindow& overlay)
       rules_{{
           {overlay.clickTimer, kWakeKeys | kWakeStore, kWakeKeys | kWakePress | kWakeStore,
            kHeldChanged, &ClickLook},
-          // With following off it reads not even the pointer; turning it on wakes it.
-          {overlay.followTimer, kWakePointer, kWakePointer | kFollowingOrSizeChanged, 0,
-           &FollowLook, [](const OverlayWindow& o) { return !o.followActive; }},
+          // With following off it reads only the monitors under the overlay; turning following
+          // on wakes it.
+          {overlay.followTimer, kWakePointer,
+           kWakePointer | kWakeMonitors | kFollowingOrSizeChanged, 0, &FollowLook,
+           [](const OverlayWindow& o) { return !o.followActive; }, kWakeMonitors},
           {overlay.sizeTimer, kWakeStore, kWakeStore, kFollowingOrSizeChanged, &SizeLook},
           {overlay.captionTimer, kWakeKeys,
            kWakeKeys | kWakePress | kHeldChanged | kFollowingOrSizeChanged, 0, &CaptionLook},
@@ -86,7 +90,8 @@ WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
 }
 
 bool WakePolicy::MayRest(const Rule& rule) const {
-    return (rule.needs & covered_) == rule.needs || (rule.idle && rule.idle(overlay_));
+    const auto covered = [this](unsigned needs) { return (needs & covered_) == needs; };
+    return covered(rule.needs) || (rule.idle && rule.idle(overlay_) && covered(rule.idleNeeds));
 }
 
 void WakePolicy::SetCovered(unsigned reasons) {
@@ -141,7 +146,8 @@ void WakePolicy::WakeTimersFor(unsigned news) {
 }
 
 unsigned WakePolicy::Wanted() const {
-    constexpr unsigned kSourcesNews = kWakeKeys | kWakePress | kWakePointer | kWakeStore;
+    constexpr unsigned kSourcesNews =
+        kWakeKeys | kWakePress | kWakePointer | kWakeStore | kWakeMonitors;
     // The click display shows every press and release at once, ticking or not.
     unsigned wanted = kWakePress;
     for (const Rule& rule : rules_)

@@ -26,7 +26,8 @@ class Timer;
 //                 and the state pictures' sizes;
 //   caption tick: the caption's text, place, visibility and stacking, and the caption keys held.
 // That is enough because everything a tick reads is covered by some news: keys, buttons and
-// the layout (click, caption), the pointer (follow), the settings (click: opacities; size:
+// the layout (click, caption), the pointer and the monitors (follow; with following off only the
+// monitors, under the overlay), the settings (click: opacities; size:
 // following and size), the Settings window's check box and visibility (handlers), and what other
 // ticks write (click -> caption: the held inputs; size -> follow: following; size -> caption:
 // the picture height). A tick whose news is not all covered by the wake sources never rests.
@@ -75,7 +76,8 @@ public:
 private:
     struct Rule {
         Rule(Timer& timer, unsigned needs, unsigned wokenBy, unsigned tells,
-             Look (*look)(const OverlayWindow&), bool (*idle)(const OverlayWindow&) = nullptr);
+             Look (*look)(const OverlayWindow&), bool (*idle)(const OverlayWindow&) = nullptr,
+             unsigned idleNeeds = kWakeNone);
         Timer* timer;
         // News that must all be covered before the timer may rest.
         unsigned needs;
@@ -84,8 +86,9 @@ private:
         // News it gives the others when its tick changed something.
         unsigned tells;
         Look (*look)(const OverlayWindow&);
-        // True while its tick reads nothing at all, so that it may rest without its news.
+        // True while its tick reads less, so that it may rest with only `idleNeeds` covered.
         bool (*idle)(const OverlayWindow&);
+        unsigned idleNeeds;
         // Quiet ticks in a row after which it rests.
         int quietTicks;
         int quiet = 0;

@@ -16,6 +16,9 @@ enum WakeReason : unsigned {
     // A mouse button, Ctrl, Shift or Alt went down or up: what the click display shows at once.
     // Every source that reports it reports it also under kWakeKeys, where that is wanted.
     kWakePress = 1u << 3,
+    // The screen's size or its monitors changed. Every source that reports it reports it also
+    // under kWakePointer, as the pointer's monitor may be another now.
+    kWakeMonitors = 1u << 4,
 };
 
 // Something the event loop watches so that the ticks need not look on a clock: a descriptor that

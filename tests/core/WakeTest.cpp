@@ -13,7 +13,7 @@ namespace vp::test {
 namespace {
 
 constexpr int VK_LBUTTON = 1, VK_CONTROL = 17;
-constexpr unsigned kAllNews = kWakeKeys | kWakePointer | kWakeStore;
+constexpr unsigned kAllNews = kWakeKeys | kWakePointer | kWakeStore | kWakeMonitors;
 const std::string& kKey = CoreHarness::kKey;
 
 // The program with following on at 40 x 60, with a wake source covering `covered` (none: no
@@ -262,9 +262,13 @@ TEST(Wake, TicksWhoseNewsIsNotCoveredKeepPolling) {
     p.Advance(45);
     EXPECT_EQ(p.O().Left, 15);
 
-    // Following off, the follow tick reads nothing: it rests although no news covers the
-    // pointer, and following turned on again wakes it.
+    // Following off, the follow tick reads only the monitors: it polls without news of them,
+    // rests with it although no news covers the pointer, and following turned on again wakes it.
     p.h.store.Set(kKey, "followpointer", 0);
+    p.Advance(1000);
+    EXPECT_FALSE(p.O().followTimer.Resting());
+    p.source.covers = kWakeKeys | kWakeMonitors;
+    p.h.app.DrainWakeSources();
     p.Advance(1000);
     EXPECT_TRUE(p.O().followTimer.Resting());
     p.h.app.DrainWakeSources();

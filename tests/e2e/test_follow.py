@@ -1,7 +1,9 @@
 """End to end: with following on, the overlay's top-left corner sits 5 pixels right of the pointer
 and level with it, at the stored picture size plus the caption strip, except where it would reach
-past the edge of the pointer's monitor: then it goes left of or above the pointer; with following
-off, or switched off while the program runs, the overlay stays where it is."""
+past the edge of the pointer's monitor: then it goes left of or above the pointer, and where it
+fits on neither side the monitor's edge cuts it, never the pointer; with following off, or
+switched off while the program runs, the overlay stays where it is, until a screen that shrinks
+under it would leave it partly off screen."""
 
 import os
 import time
@@ -81,6 +83,28 @@ class FollowTest(FollowCase):
             with self.subTest(pointer=(x, y)):
                 self.expect_at(window, x, y, want)
 
+    def test_a_picture_too_wide_for_either_side_is_cut_by_the_edge_never_under_the_pointer(self):
+        # 700 wide on 1280: beside x = 640 it fits on neither side; it goes where there is more
+        # room (right on a tie) and the screen's edge cuts it. Taller than the screen, its top
+        # row stays on it.
+        self.program = self.start_program(settings={**SETTINGS, "width": 700, "height": 60})
+        window = self.program.overlay(700, 60)
+        for (width, height), (x, y), want in [((700, 60), (640, 300), (645, 300)),
+                                              ((700, 60), (700, 300), (-5, 300)),
+                                              ((700, 60), (575, 300), (580, 300)),
+                                              ((700, 700), (640, 512), (645, 0)),
+                                              ((700, 700), (600, 400), (605, 0))]:
+            with self.subTest(size=(width, height), pointer=(x, y)):
+                self.store(width=width, height=height)
+                self.program.overlay(width, height)
+                self.x.move_pointer(x, y)
+                wait_until(lambda: self.x.geometry(window)[:2] == want, timeout=FOLLOW_WAIT,
+                           what=lambda: f"the overlay at {want} with the pointer at {x},{y}; "
+                                        f"it is at {self.x.geometry(window)[:2]}")
+                left, top, w, h = self.x.geometry(window)
+                self.assertFalse(left <= x < left + w and top <= y < top + h,
+                                 "the overlay is under the pointer")
+
     def test_following_off_at_start_leaves_overlay_in_place(self):
         window = self.start_overlay(followpointer=0)
         time.sleep(STILL_WAIT)  # past the start-up fill and the first size refreshes
@@ -153,6 +177,56 @@ class FollowTest(FollowCase):
 # on again, which sends RandR's notices as a real mode change does.
 MODE_CHANGE = [["xrandr", "--output", "screen", "--off", "--fb", "1280x1024"],
                ["xrandr", "--output", "screen", "--mode", "1280x1024"]]
+
+
+# Xvfb takes a screen size smaller than its output's mode with the output off: the screen shrinks,
+# with RandR's notices, and comes back at its own size with the output on again.
+SHRINK = ["xrandr", "--output", "screen", "--off", "--fb", "800x600"]
+RESTORE = ["xrandr", "--fb", "1280x1024", "--output", "screen", "--mode", "1280x1024"]
+# Inside the mouse body of the 40 x 60 idle picture: never key colour, so presses reach it.
+BODY = (19, 30)
+
+
+class PlacedTest(FollowCase):
+    """Following off, the overlay stays where it was dragged, also partly off screen, until the
+    screen shrinks under it: then it comes back wholly onto the screen."""
+
+    def drag(self, window, to):
+        """Drags the overlay by its picture until its top-left corner is at `to`."""
+        left, top = self.x.geometry(window)[:2]
+        start = (left + BODY[0], top + BODY[1])
+        end = (to[0] + BODY[0], to[1] + BODY[1])
+        self.x.move_pointer(*start)
+        with self.x.holding(("left",)):
+            for step in range(1, 21):
+                self.x.move_pointer(start[0] + (end[0] - start[0]) * step // 20,
+                                    start[1] + (end[1] - start[1]) * step // 20)
+                time.sleep(0.02)
+        wait_until(lambda: self.x.geometry(window)[:2] == to, timeout=5,
+                   what=lambda: f"the overlay dragged to {to}, "
+                                f"it is at {self.x.geometry(window)[:2]}")
+
+    def shrink_screen(self):
+        self.addCleanup(self.x.run, RESTORE)
+        self.x.run(SHRINK)
+
+    def test_an_overlay_near_the_corner_comes_back_when_the_screen_shrinks(self):
+        window = self.start_overlay(followpointer=0)
+        time.sleep(REFRESH_SETTLE)
+        # Partly off the screen, it stays where it was put while the screen stays as it is.
+        self.drag(window, (1255, 990))
+        time.sleep(STILL_WAIT)
+        self.assertEqual(self.x.geometry(window)[:2], (1255, 990))
+
+        self.shrink_screen()
+        want = (800 - 40, 600 - 60 - CAPTION_STRIP)
+        wait_until(lambda: self.x.geometry(window)[:2] == want, timeout=FOLLOW_WAIT,
+                   what=lambda: f"the overlay wholly on the 800 x 600 screen at {want}, "
+                                f"it is at {self.x.geometry(window)[:2]}")
+        # Wholly on the screen when it grows again, it stays.
+        self.x.run(RESTORE)
+        time.sleep(STILL_WAIT)
+        self.assertEqual(self.x.geometry(window)[:2], want)
 
 
 class MonitorsTest(FollowCase):

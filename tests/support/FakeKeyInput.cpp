@@ -1,5 +1,7 @@
 #include "FakeKeyInput.h"
 
+#include <algorithm>
+
 namespace vp::test {
 
 FakeKeyInput::FakeKeyInput() {
@@ -45,7 +47,17 @@ bool FakeKeyInput::MonitorAt(int x, int y, ScreenRect& monitor) {
             monitor = m;
             return true;
         }
-    return false;
+    // Off every monitor: the nearest, as the platforms answer.
+    long long best = -1;
+    for (const ScreenRect& m : monitors) {
+        const long long dx = std::max({m.left - x, x - (m.Right() - 1), 0});
+        const long long dy = std::max({m.top - y, y - (m.Bottom() - 1), 0});
+        if (best < 0 || dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            monitor = m;
+        }
+    }
+    return best >= 0;
 }
 
 }  // namespace vp::test

@@ -20,7 +20,7 @@ public:
     int cursorY = 0;
     bool cursorReadable = true;
     bool stateReadable = true;
-    // What MonitorAt finds: the first that shows the point; none tells nothing.
+    // What MonitorAt finds: the first that shows the point, else the nearest; none tells nothing.
     std::vector<ScreenRect> monitors;
     int asyncQueries = 0;
     int moments = 0;

@@ -83,7 +83,9 @@ int X11InputWatcher::Fd() const {
 
 unsigned X11InputWatcher::Covers() const {
     if (!available_ || !input_.Connected()) return kWakeNone;
-    return warpsWatched_ ? kWakeKeys | kWakePress | kWakePointer : kWakeKeys | kWakePress;
+    // The monitors' news comes on the key input's connection, RandR's notices.
+    constexpr unsigned kAlways = kWakeKeys | kWakePress | kWakeMonitors;
+    return warpsWatched_ ? kAlways | kWakePointer : kAlways;
 }
 
 void X11InputWatcher::OnEvent(const void* event) {
@@ -138,7 +140,7 @@ unsigned X11InputWatcher::TakeNews() {
     // The monitor the pointer is on may now be smaller, or elsewhere: the overlay is placed anew.
     if (const std::uint64_t changes = input_.ScreenChanges(); changes != screenChanges_) {
         screenChanges_ = changes;
-        pending_ |= kWakePointer;
+        pending_ |= kWakePointer | kWakeMonitors;
     }
     const unsigned news = pending_;
     pending_ = kWakeNone;

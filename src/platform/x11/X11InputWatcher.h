@@ -38,12 +38,13 @@ public:
     bool Available() const { return available_; }
 
     int Fd() const override;
-    // kWakeKeys and kWakePress while the connection works and XInput 2 is there, with
-    // kWakePointer while warps are recorded too; else nothing.
+    // kWakeKeys, kWakePress and kWakeMonitors while the connection works and XInput 2 is there,
+    // with kWakePointer while warps are recorded too; else nothing.
     unsigned Covers() const override;
     // kWakeKeys for key and button presses and releases and for layout changes, with kWakePress
-    // for buttons and modifiers; kWakePointer for pointer motion and warps, and for changes of the
-    // screen's size or monitors, which may call for the overlay to go elsewhere.
+    // for buttons and modifiers; kWakePointer for pointer motion and warps; kWakeMonitors with
+    // kWakePointer for changes of the screen's size or monitors, which may call for the overlay
+    // to go elsewhere.
     unsigned Drain() override;
     // What the key input read off the connection while it asked for the state.
     unsigned TakeQueued() override;

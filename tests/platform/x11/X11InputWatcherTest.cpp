@@ -87,7 +87,7 @@ protected:
 std::unique_ptr<test::TestDisplay> X11InputWatcherTest::display_;
 
 TEST_F(X11InputWatcherTest, EachKindOfInputBringsItsNews) {
-    EXPECT_EQ(watcher_.Covers(), kWakeKeys | kWakePress | kWakePointer);
+    EXPECT_EQ(watcher_.Covers(), kWakeKeys | kWakePress | kWakePointer | kWakeMonitors);
     constexpr unsigned kPress = kWakeKeys | kWakePress;
     struct Case {
         const char* command;
@@ -258,7 +258,7 @@ TEST_F(X11InputWatcherTest, AScreenChangeIsPointerNewsAndTheMonitorsAreAskedAgai
     watcher_.Want(kWakeNone);
     ScreenMonitors monitors;
     monitors.Set("shrunk", "800/200x600/150+0+0", "screen");
-    EXPECT_EQ(NewsAfter(kModeChange), kWakePointer);
+    EXPECT_EQ(NewsAfter(kModeChange), kWakePointer | kWakeMonitors);
     input_.EndMoment();
     ASSERT_TRUE(input_.MonitorAt(790, 590, monitor));
     EXPECT_EQ(monitor, (ScreenRect{0, 0, 800, 600}));
