@@ -101,13 +101,18 @@ void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
     XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookie, nullptr));
     if (!attributes || !geometry) return;
 
-    const std::array<xcb_atom_t, 2> skip{atoms[kSkipTaskbar], atoms[kSkipPager]};
-    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
-        // Managers stack a focused fullscreen window over every window they manage, whatever its
-        // type or state: only a window they leave alone can stay in front of it (StayInFront).
-        // Qt clears the attribute whenever it sets the window's flags; it counts at the next map.
+    // Managers stack a focused fullscreen window over every window they manage, whatever its type
+    // or state: only a window they leave alone can stay in front of it (StayInFront). Qt clears
+    // the attribute whenever it sets the window's flags, also on a mapped window, so it is set
+    // again each time, mapped or not: a manager started afresh takes on every mapped window
+    // without it, and other programs keeping windows in front take such a window for one a
+    // manager stacks.
+    if (!attributes->override_redirect) {
         const std::uint32_t overrideRedirect = 1;
         xcb_change_window_attributes(c, window, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    }
+    const std::array<xcb_atom_t, 2> skip{atoms[kSkipTaskbar], atoms[kSkipPager]};
+    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
         // Managers read the state when they take a window on; keep what the toolkit set there.
         std::vector<xcb_atom_t> states;
         if (state && state->type == XCB_ATOM_ATOM && state->format == 32) {

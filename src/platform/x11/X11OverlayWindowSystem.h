@@ -13,8 +13,9 @@ namespace vp {
 // EWMH dock type and skip states, and a Shape extension bounding region from the key colour.
 class X11OverlayWindowSystem final : public IOverlayWindowSystem {
 public:
-    // Before the window is mapped it becomes override-redirect: no manager takes it on, so none
-    // decorates, focuses or lists it, moves it or stacks a fullscreen window over it. The type
+    // The window becomes override-redirect, mapped or not, so that it stays so for its whole
+    // life: no manager takes it on (also when one starts afresh), so none decorates, focuses or
+    // lists it, moves it or stacks a fullscreen window over it. The type
     // becomes a dock alone (compositors read it) and the skip-task-bar and skip-pager states are
     // added to those already set: written into the window's state before it is mapped, asked of
     // the window manager afterwards (the manager owns a mapped window's state).
@@ -44,8 +45,10 @@ public:
     bool OpacityShows() override;
     int OpacityNewsDescriptor() override;
     bool TakeOpacityNews() override;
-    // The window is override-redirect (KeepOutOfTheWay), so the program stacks it itself: raised
-    // over every managed window that comes up, or behind the ones shown while it is not on top.
+    // The window is override-redirect (KeepOutOfTheWay), so the program stacks it itself: right
+    // above the topmost managed window whenever one comes up, below other override-redirect
+    // windows over it (a screen locker among them), or behind the ones shown while it is not on
+    // top.
     void StayInFront(WindowHandle window, bool onTop) override;
     int StackingNewsDescriptor() override;
     void TakeStackingNews() override;
