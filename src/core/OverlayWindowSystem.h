@@ -94,10 +94,10 @@ public:
     virtual int OpacityNewsDescriptor() { return -1; }
     virtual bool TakeOpacityNews() { return false; }
 
-    // Keeps the window in front of every other window, fullscreen ones included (onTop), or lets
-    // other windows come in front of it as they would of a normal window. Call it whenever the
-    // window is shown and whenever the choice changes. Where the toolkit's stay-on-top already
-    // does this, nothing is done.
+    // Keeps the window in front of every application window, fullscreen ones included (onTop), but
+    // never over a locked or blanked screen, or lets other windows come in front of it as they
+    // would of a normal window. Call it whenever the window is shown and whenever the choice
+    // changes. Where the toolkit's stay-on-top already does this, nothing is done.
     virtual void StayInFront(WindowHandle /*window*/, bool /*onTop*/) {}
 
     // A descriptor that becomes readable when other windows may have come in front of the window

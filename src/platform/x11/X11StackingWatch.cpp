@@ -51,24 +51,81 @@ bool X11StackingWatch::Managed(std::uint32_t window, bool overrideRedirect) cons
     return window != window_ && (!overrideRedirect || frames_.count(window));
 }
 
-std::uint32_t X11StackingWatch::TopManaged() {
-    XcbReply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
-    if (!tree) return 0;
+bool X11StackingWatch::MayCover(int x, int y, int width, int height) const {
+    return x <= 0 && y <= 0 && x + width >= rootWidth_ && y + height >= rootHeight_;
+}
+
+std::vector<X11StackingWatch::Child> X11StackingWatch::Stack() {
+    const auto treeCookie = xcb_query_tree(c_, root_);
+    const auto rootCookie = xcb_get_geometry(c_, root_);
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, treeCookie, nullptr));
+    XcbReply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(c_, rootCookie, nullptr));
+    if (!tree || !root) return {};
+    // The screen's size changes with the monitors (RandR): read it afresh each time.
+    rootWidth_ = root->width;
+    rootHeight_ = root->height;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    std::vector<xcb_get_window_attributes_cookie_t> cookies;
-    for (int i = 0; i < count; ++i) cookies.push_back(xcb_get_window_attributes(c_, children[i]));
-    std::uint32_t top = 0;
-    // Children come bottom to top; every reply is taken, so none is left waiting.
-    for (int i = 0; i < count; ++i) {
-        XcbReply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(c_, cookies[static_cast<std::size_t>(i)], nullptr));
-        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE &&
-            Managed(children[i], a->override_redirect))
-            top = children[i];
+    const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(count);
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        attributeCookies[i] = xcb_get_window_attributes(c_, children[i]);
+        geometryCookies[i] = xcb_get_geometry(c_, children[i]);
     }
+    std::vector<Child> stack(count);
+    // Children come bottom to top; every reply is taken, so none is left waiting.
+    for (std::size_t i = 0; i < count; ++i) {
+        XcbReply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(c_, attributeCookies[i], nullptr));
+        XcbReply<xcb_get_geometry_reply_t> g(
+            xcb_get_geometry_reply(c_, geometryCookies[i], nullptr));
+        Child& child = stack[i];
+        child.window = children[i];
+        if (!a || !g || children[i] == window_ || children[i] == companion_) continue;
+        child.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+        child.managed = Managed(children[i], a->override_redirect);
+        const int border = 2 * g->border_width;
+        child.covers = a->override_redirect && !child.managed &&
+                       MayCover(g->x, g->y, g->width + border, g->height + border);
+    }
+    return stack;
+}
+
+std::uint32_t X11StackingWatch::TopManaged() {
+    std::uint32_t top = 0;
+    for (const Child& child : Stack())
+        if (child.viewable && child.managed) top = child.window;
     return top;
+}
+
+bool X11StackingWatch::PutInFront() {
+    const std::vector<Child> stack = Stack();
+    const int count = static_cast<int>(stack.size());
+    int self = -1;
+    int top = -1;  // the topmost managed window
+    for (int i = 0; i < count; ++i) {
+        const Child& child = stack[static_cast<std::size_t>(i)];
+        if (child.window == window_) self = i;
+        if (child.viewable && child.managed) top = i;
+    }
+    // A locker or saver lies above every window a manager stacks; a cover below the topmost of
+    // those is a window drawn as the desktop, which the kept window stays in front of.
+    int cover = -1;
+    for (int i = top + 1; i < count && cover < 0; ++i)
+        if (stack[static_cast<std::size_t>(i)].viewable &&
+            stack[static_cast<std::size_t>(i)].covers)
+            cover = i;
+    if (self < 0 || (self > top && (cover < 0 || self < cover))) return false;
+    std::uint32_t values[] = {0, XCB_STACK_MODE_ABOVE};
+    if (top >= 0) {
+        values[0] = stack[static_cast<std::size_t>(top)].window;
+    } else {
+        values[0] = stack[static_cast<std::size_t>(cover)].window;
+        values[1] = XCB_STACK_MODE_BELOW;
+    }
+    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
+    return true;
 }
 
 void X11StackingWatch::Keep(std::uint32_t window, bool onTop) {
@@ -78,8 +135,7 @@ void X11StackingWatch::Keep(std::uint32_t window, bool onTop) {
     newcomers_.clear();
     if (!window_) return;
     if (onTop_) {
-        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        PutInFront();
     } else if (const std::uint32_t top = TopManaged()) {
         const std::uint32_t values[] = {top, XCB_STACK_MODE_BELOW};
         xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
@@ -100,60 +156,81 @@ void X11StackingWatch::StackCompanion() {
 
 void X11StackingWatch::TakeNews() {
     if (!root_) return;
-    bool raise = false;
-    std::uint32_t below = 0;  // the newcomer to go behind
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-        std::uint32_t window = 0;
-        bool overrideRedirect = false;
-        bool shown = false;
-        switch (event->response_type & 0x7F) {
-            case XCB_MAP_NOTIFY: {
-                const auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                window = e->window;
-                overrideRedirect = e->override_redirect;
-                shown = true;
-                break;
+    // Restacking asks the server for the stack, and news that comes meanwhile is queued where the
+    // descriptor no longer shows it: read on until a round asks for nothing. A flood of news (a
+    // window dragged) is left to the next call after a few rounds, so that the program's own
+    // events are not held up: more news follows then anyway.
+    for (int round = 0; round < 8; ++round) {
+        bool inFront = false;     // the kept window may have to go back in front
+        std::uint32_t below = 0;  // the newcomer to go behind
+        bool any = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            any = true;
+            std::uint32_t window = 0;
+            bool overrideRedirect = false;
+            bool shown = false;
+            bool mayCover = false;
+            switch (event->response_type & 0x7F) {
+                case XCB_MAP_NOTIFY: {
+                    const auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    window = e->window;
+                    overrideRedirect = e->override_redirect;
+                    shown = true;
+                    // A locker may map a window made long before, below the kept one.
+                    mayCover = true;
+                    break;
+                }
+                case XCB_CONFIGURE_NOTIFY: {
+                    const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                    window = e->window;
+                    overrideRedirect = e->override_redirect;
+                    const int border = 2 * e->border_width;
+                    mayCover = MayCover(e->x, e->y, e->width + border, e->height + border);
+                    break;
+                }
+                case XCB_REPARENT_NOTIFY: {
+                    const auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+                    if (e->parent != root_) frames_.insert(e->parent);
+                    break;
+                }
+                case XCB_DESTROY_NOTIFY: {
+                    const auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
+                    frames_.erase(e->window);
+                    newcomers_.erase(e->window);
+                    break;
+                }
+                default:
+                    break;  // errors of a restack behind a window that went away meanwhile, too
             }
-            case XCB_CONFIGURE_NOTIFY: {
-                const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-                window = e->window;
-                overrideRedirect = e->override_redirect;
-                break;
+            std::free(event);
+            if (!window_ || !window || window == window_ || window == companion_) continue;
+            if (!Managed(window, overrideRedirect)) {
+                // Menus and other copies' windows move often; only a screen cover matters.
+                if (onTop_ && mayCover) inFront = true;
+                continue;
             }
-            case XCB_REPARENT_NOTIFY: {
-                const auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-                if (e->parent != root_) frames_.insert(e->parent);
-                break;
+            if (onTop_) {
+                inFront = true;
+            } else {
+                if (shown) newcomers_.insert(window);
+                if (newcomers_.count(window)) below = window;
             }
-            case XCB_DESTROY_NOTIFY: {
-                const auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
-                frames_.erase(e->window);
-                newcomers_.erase(e->window);
-                break;
-            }
-            default:
-                break;  // errors of a restack behind a window that went away meanwhile, too
         }
-        std::free(event);
-        if (!window_ || !window || !Managed(window, overrideRedirect)) continue;
-        if (onTop_) {
-            raise = true;
-        } else {
-            if (shown) newcomers_.insert(window);
-            if (newcomers_.count(window)) below = window;
+        if (!any || !window_) return;
+        bool moved = false;
+        if (inFront) {
+            moved = PutInFront();
+        } else if (below) {
+            const std::uint32_t values[] = {below, XCB_STACK_MODE_BELOW};
+            xcb_configure_window(c_, window_,
+                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+            moved = true;
         }
-    }
-    if (raise) {
-        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    } else if (below) {
-        const std::uint32_t values[] = {below, XCB_STACK_MODE_BELOW};
-        xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                             values);
-    }
-    if (raise || below) {
-        StackCompanion();
-        xcb_flush(c_);
+        if (moved) {
+            StackCompanion();
+            xcb_flush(c_);
+        }
+        if (!inFront) return;
     }
 }
 
