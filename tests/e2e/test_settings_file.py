@@ -282,6 +282,34 @@ class UnstorableTest(SettingsFileCase):
         self.assertEqual(self.x.geometry(window)[2:], (32, 48 + xharness.CAPTION_STRIP))
         self.assertFalse(os.path.lexists(gone))
 
+    def test_a_lock_held_elsewhere_brings_the_box_and_the_overlay_keeps_following(self):
+        # Another program took the store's lock and keeps it: the first run's mark cannot be
+        # stored. The write gives up after a while and says why, and the overlay, drawn by the
+        # same thread, goes on following the pointer.
+        settings = {**SETTINGS, "followpointer": 1}
+        del settings["firstime"]
+        program = self.program(settings=settings, env=A11Y)
+        lock = os.path.join(folder_of(program), ".lock")
+        holder = self.x.popen(["flock", lock, "sleep", "600"])
+        self.addCleanup(xharness.stop_process, holder)
+        wait_until(lambda: subprocess.run(["flock", "-n", lock, "true"]).returncode != 0,
+                   timeout=5, what="the lock to be taken")
+        data = read_bytes(file_of(program))
+        program.start()
+        app = wait_until(lambda: accessible_application(self.x, program.pid), timeout=15,
+                         interval=0.2, what="the program on the accessibility bus")
+        box = wait_until(lambda: app.find("alert message"), timeout=20, interval=0.2,
+                         what="the error box")
+        self.assertIn(f'locking "{lock}": another program has held it for over 2 seconds',
+                      box.find("label").name)
+        overlay = self.x.find_windows(name="^" + TITLE + "$", pid=program.pid)[0]
+        for x, y in [(300, 700), (700, 650)]:
+            self.x.move_pointer(x, y)
+            wait_until(lambda: self.x.geometry(overlay)[:2] == (x + 5, y), timeout=5,
+                       what=lambda: f"the overlay beside the pointer at {x},{y}, it is at "
+                                    f"{self.x.geometry(overlay)[:2]}")
+        self.assertEqual(read_bytes(file_of(program)), data)
+
 
 if __name__ == "__main__":
     unittest.main()

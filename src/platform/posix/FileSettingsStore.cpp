@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -33,6 +34,25 @@ constexpr std::string_view kForeignTempPrefix = ".VeltranePro.tmp-";
 // A temporary file older than this is left over from a writer that was killed; a writer at work
 // needs milliseconds.
 constexpr std::time_t kStaleAfterSeconds = 5 * 60;
+// A writer holds the lock for milliseconds. One that holds it longer (stopped, or another program
+// that took it) must not freeze the thread that draws the overlay: past this, the write fails.
+constexpr std::chrono::milliseconds kLockWait{2000};
+constexpr std::chrono::milliseconds kLockRetry{10};
+constexpr std::string_view kLockHeldTooLong = "another program has held it for over 2 seconds";
+
+// Takes the flock on fd, waiting at most `wait`. 0 when taken, else the error; EWOULDBLOCK when
+// another holder kept it all the while.
+int TakeLockWithin(int fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+        const timespec pause{0, std::chrono::nanoseconds(kLockRetry).count()};
+        ::nanosleep(&pause, nullptr);
+    }
+}
 
 // The file name for a key path, or empty when the path names no key. A key path is the product
 // key, the name and one "\" that ends it (which may be left off, as in the registry). Everything
@@ -148,14 +168,14 @@ std::optional<FileSettingsStore::LockFailure> FileSettingsStore::Lock() {
         const int err = errno;
         failure = LockFailure{"opening the lock file", lockPath, err};
     } else {
-        while (::flock(fd, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
+        // Once a holder has kept it too long, it is only tried until it is free again: a
+        // retried write or start-up step would otherwise stop the program again each time.
+        const int err = TakeLockWithin(fd, lockHeldElsewhere_ ? decltype(kLockWait){0} : kLockWait);
+        lockHeldElsewhere_ = err == EWOULDBLOCK;
+        if (err != 0) {
             ::close(fd);
             failure = LockFailure{"locking", lockPath, err};
-            break;
-        }
-        if (!failure) {
+        } else {
             lockFd_ = fd;
             lockDepth_ = 1;
         }
@@ -202,6 +222,9 @@ void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& 
     const auto failed = [](std::string_view step, const std::string& where, int err) {
         std::string cause(step);
         if (!where.empty()) cause += " \"" + where + "\"";
+        // Only the lock is waited for: a busy lock is one somebody held too long.
+        if (step == "locking" && err == EWOULDBLOCK)
+            return cause + ": " + std::string(kLockHeldTooLong);
         return cause + ": " + ErrorText(err);
     };
     if (folder_.empty()) fail(failed("no home folder to keep settings in", {}, ENOENT));

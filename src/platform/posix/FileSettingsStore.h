@@ -18,8 +18,10 @@ namespace vp {
 //
 // Reads take no lock: a write replaces the whole file by rename, so a reader sees the old file or
 // the new one. Writes are serialised by flock on ".lock" in the folder, so two running copies
-// lose nothing; WithLock holds the same lock across several reads and writes. Writing the value a
-// file already holds leaves everything as it is. A file that is a link is written at the link's
+// lose nothing; WithLock holds the same lock across several reads and writes. The lock is waited
+// for two seconds at most: a write that cannot have it by then fails and says so, and until it is
+// free again, later writes fail at once. Writing the value
+// a file already holds leaves everything as it is. A file that is a link is written at the link's
 // target, and a rewritten file keeps its mode and owner.
 class FileSettingsStore final : public ISettingsStore {
 public:
@@ -37,8 +39,8 @@ public:
     std::int32_t ReadInt(const std::string& keyPath, const std::string& valueName) override;
     void WriteInt(const std::string& keyPath, const std::string& valueName,
                   std::int32_t value) override;
-    // The steps run unlocked when the lock cannot be had (a read-only folder, say): their writes
-    // then fail and tell why.
+    // The steps run unlocked when the lock cannot be had (a read-only folder, or held elsewhere
+    // too long): their writes then fail and tell why, and reads and unchanged values need none.
     void WithLock(const std::function<void()>& steps) override;
 
     static std::string DefaultFolder();
@@ -64,6 +66,8 @@ private:
     std::recursive_mutex lockMutex_;
     int lockFd_ = -1;
     int lockDepth_ = 0;
+    // The last try found the lock held elsewhere past the wait: the next does not wait.
+    bool lockHeldElsewhere_ = false;
 };
 
 }  // namespace vp

@@ -93,8 +93,10 @@ void RegistrySettingsStore::WithLock(const std::function<void()>& steps) {
         steps();
         return;
     }
-    // A holder that ended without giving it up leaves it abandoned, and ours.
-    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    // A holder that ended without giving it up leaves it abandoned, and ours. One that keeps it
+    // (stopped in a debugger, say) must not freeze this thread, which draws the overlay: past two
+    // seconds the steps run unlocked, as where there is no lock at all.
+    const DWORD waited = ::WaitForSingleObject(mutex, 2000);
     struct Release {
         HANDLE mutex;
         bool held;

@@ -37,7 +37,7 @@ public:
     void WriteInt(const std::string& keyPath, const std::string& valueName,
                   std::int32_t value) override;
     // A named mutex of the session (kLockName). It belongs to a thread and may be taken again by
-    // the thread that holds it.
+    // the thread that holds it. It is waited for two seconds at most; the steps then run without.
     void WithLock(const std::function<void()>& steps) override;
 
     // The product's key with "/" for "\", which a kernel object's name may not hold.

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdint>
 #include <exception>
@@ -150,6 +152,55 @@ TEST_F(ConcurrentStoreTest, TheLockIsHeldForTheStepsAndGivenUpWhenTheyRaise) {
     const pid_t after = tryLock();
     ASSERT_GT(after, 0);
     EXPECT_EQ(ExitStatus(after), 0);
+}
+
+// A program that took the lock and keeps it (stopped, or not ours) costs a write two seconds,
+// not the program: the write fails naming the lock, the file keeps what it held, and the steps
+// under WithLock still run, their reads and unchanged values needing no lock.
+TEST_F(ConcurrentStoreTest, ALockHeldElsewhereFailsTheWriteInsteadOfWaitingForever) {
+    const std::string key = Key("held");
+    FileSettingsStore store;
+    store.WriteInt(key, "width", 40);
+    const std::string lockPath = store.Folder() + "/.lock";
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(locked[1], "l", 1) != 1) ::_exit(2);
+        ::pause();
+        ::_exit(0);
+    }
+    char taken = 0;
+    ASSERT_EQ(::read(locked[0], &taken, 1), 1);
+
+    try {
+        store.WriteInt(key, "width", 50);
+        ADD_FAILURE() << "the write went through while the lock was held";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("locking \"" + lockPath +
+                                             "\": another program has held it for over 2 seconds"),
+                  std::string::npos)
+            << e.what();
+    }
+    bool ran = false;
+    store.WithLock([&] {
+        store.WriteInt(key, "width", 40);
+        ran = store.ReadInt(key, "width") == 40;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(store.ReadInt(key, "width"), 40);
+    // Still held: the next write fails too, and takes the lock as soon as it is free.
+    EXPECT_THROW(store.WriteInt(key, "width", 60), SettingsWriteError);
+    EXPECT_EQ(store.ReadInt(key, "width"), 40);
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    store.WriteInt(key, "width", 50);
+    EXPECT_EQ(store.ReadInt(key, "width"), 50);
 }
 
 }  // namespace

@@ -130,5 +130,41 @@ TEST_F(RegistryStoreTest, ReadOpensThroughTheViewChosenForIt) {
     EXPECT_EQ(openedWith, (std::vector<REGSAM>{KEY_READ, KEY_READ | KEY_WOW64_64KEY}));
 }
 
+// Another program keeping the lock (stopped in a debugger, say) holds the steps up two seconds,
+// not for good: they then run without it, and their writes still go through.
+TEST_F(RegistryStoreTest, ALockHeldElsewhereDelaysTheStepsButDoesNotStopThem) {
+    const HANDLE taken = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct Handles {
+        HANDLE taken, done;
+    } handles{taken, done};
+    const HANDLE holder = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID param) -> DWORD {
+            auto* h = static_cast<Handles*>(param);
+            const HANDLE mutex = ::CreateMutexA(nullptr, TRUE, RegistrySettingsStore::kLockName);
+            ::SetEvent(h->taken);
+            ::WaitForSingleObject(h->done, INFINITE);
+            ::ReleaseMutex(mutex);
+            ::CloseHandle(mutex);
+            return 0;
+        },
+        &handles, 0, nullptr);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(::WaitForSingleObject(taken, 10000), WAIT_OBJECT_0);
+
+    bool ran = false;
+    store.WithLock([&] {
+        store.WriteInt(key_, "width", 44);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(store.ReadInt(key_, "width"), 44);
+
+    ::SetEvent(done);
+    ::WaitForSingleObject(holder, INFINITE);
+    for (const HANDLE h : {holder, taken, done}) ::CloseHandle(h);
+}
+
 }  // namespace
 }  // namespace vp
