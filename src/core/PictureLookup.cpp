@@ -10,6 +10,7 @@ std::string InstalledDataFolderOf(const std::string& exePath, const PlatformRule
     const char sep = rules.pathSeparator;
     const std::size_t cut = exePath.rfind(sep);
     std::string folder = cut == std::string::npos ? std::string() : exePath.substr(0, cut);
+    if (rules.installedDataFolder == ".") return folder;
     // Each leading ".." takes one folder off; the rest is appended.
     std::string rest = PlatformPath(rules.installedDataFolder, rules);
     const std::string up = std::string("..") + sep;
@@ -33,9 +34,10 @@ PicturePtr LoadProgramPicture(IPictureLoader& loader, const std::string& windows
             return loader.LoadFromFile(installed + rules.pathSeparator + path);
         } catch (const PictureLoadError& there) {
             if (there.problem != PictureProblem::kMissing) throw;
+            const char* what = rules.installedDataFolder == "." ? "the program's folder"
+                                                                : "the installed data folder";
             throw PictureLoadError(
-                PictureErrorText(path,
-                                 {here.place, "the installed data folder \"" + installed + "\""},
+                PictureErrorText(path, {here.place, std::string(what) + " \"" + installed + "\""},
                                  PictureProblem::kMissing),
                 PictureProblem::kMissing, here.place);
         }

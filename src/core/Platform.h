@@ -43,8 +43,8 @@ struct PlatformRules {
     int executableSuffixLength = 0;  // 4 for ".exe"
     std::string lineEnding = "\n";
     // Where an installed copy keeps its data, relative to the executable's folder ("../share/x"):
-    // pictures missing from the working directory are looked for there. Empty: only the working
-    // directory.
+    // pictures missing from the working directory are looked for there. "." is the executable's
+    // own folder; empty: only the working directory.
     std::string installedDataFolder = {};
 };
 

@@ -30,7 +30,7 @@ public:
 };
 
 const PlatformRules kLinux{'/', 0, "\n", "../share/veltranepro"};
-const PlatformRules kWindows{'\\', 4, "\r\n", ""};
+const PlatformRules kWindows{'\\', 4, "\r\n", "."};
 constexpr const char* kExe = "/usr/bin/VeltranePro";
 constexpr const char* kInstalled = "/usr/share/veltranepro/img/mouse-left.png";
 
@@ -38,7 +38,11 @@ TEST(PictureLookup, TheInstalledDataFolderIsFoundFromTheExecutable) {
     EXPECT_EQ(InstalledDataFolderOf("/usr/bin/VeltranePro", kLinux), "/usr/share/veltranepro");
     EXPECT_EQ(InstalledDataFolderOf("/opt/a b/bin/Copy", kLinux), "/opt/a b/share/veltranepro");
     EXPECT_EQ(InstalledDataFolderOf("/VeltranePro", kLinux), "/share/veltranepro");
-    EXPECT_EQ(InstalledDataFolderOf("C:\\Tools\\VeltranePro.exe", kWindows), "");
+    // Windows keeps the pictures beside the program.
+    EXPECT_EQ(InstalledDataFolderOf("C:\\Tools\\VeltranePro.exe", kWindows), "C:\\Tools");
+    EXPECT_EQ(
+        InstalledDataFolderOf("C:\\Tools\\VeltranePro.exe", PlatformRules{'\\', 4, "\r\n", ""}),
+        "");
 }
 
 TEST(PictureLookup, TheWorkingDirectoryComesFirstAndOnlyAMissingFileIsLookedForAgain) {
@@ -114,6 +118,17 @@ TEST(PictureLookup, ErrorsSayWhyAndWhere) {
         EXPECT_STREQ(e.what(),
                      "Unable to open file \"img/mouse-left.png\" (looked in the working directory "
                      "\"/home/u\"): no such file");
+    }
+    // On Windows the second place is the program's own folder.
+    loader.failing = {{"img\\mouse-left.png", PictureProblem::kMissing},
+                      {"C:\\Tools\\img\\mouse-left.png", PictureProblem::kMissing}};
+    try {
+        LoadProgramPicture(loader, "img\\mouse-left.png", "C:\\Tools\\VeltranePro.exe", kWindows);
+        FAIL() << "no error";
+    } catch (const PictureLoadError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Unable to open file \"img\\mouse-left.png\" (looked in the working directory "
+                     "\"/home/u\" and in the program's folder \"C:\\Tools\"): no such file");
     }
 }
 

@@ -251,12 +251,28 @@ class WindowsProgramTest(WineCase):
         wait_until(lambda: self.wine.opened_pages(), what="a page opened")
         self.assertEqual(self.wine.opened_pages(), [HOMEPAGE])
 
-    def test_ok_on_a_missing_picture_leaves_the_stored_size_and_uses_it(self):
+    def program_folder(self, pictures=True):
+        """A fresh folder holding a copy of the program, and of its pictures if asked."""
         folder = tempfile.mkdtemp(dir=self.x.tmp)
-        shutil.copytree(os.path.join(os.path.dirname(exe_path()), "img"),
-                        os.path.join(folder, "img"))
+        shutil.copy(exe_path(), folder)
+        if pictures:
+            shutil.copytree(os.path.join(os.path.dirname(exe_path()), "img"),
+                            os.path.join(folder, "img"))
+        return folder, os.path.join(folder, os.path.basename(exe_path()))
+
+    def test_started_from_another_folder_it_finds_the_pictures_beside_itself(self):
+        # A command prompt in another folder, or a shortcut with an empty "Start in".
+        elsewhere = tempfile.mkdtemp(dir=self.x.tmp)
+        _, exe = self.program_folder()
+        program = self.start(cwd=elsewhere, exe=exe)
+        program.overlay(32, 48)
+        self.shows("mouse-empty.png", *PLACE)
+        self.assertIsNone(program.proc.poll(), "the program ended")
+
+    def test_ok_on_a_missing_picture_leaves_the_stored_size_and_uses_it(self):
+        folder, exe = self.program_folder()
         os.remove(os.path.join(folder, "img", "mouse-right.png"))
-        program = self.start(dict(IDLE, width=50, height=70), cwd=folder)
+        program = self.start(dict(IDLE, width=50, height=70), exe=exe)
         self.wine.window("VeltranePro")
         controls = self.wine.controls("VeltranePro")
         text = " ".join(c["text"] for c in controls if c["cls"] == "Static")
@@ -274,10 +290,12 @@ class WindowsProgramTest(WineCase):
 
     def test_missing_pictures_give_the_error_box_and_cancel_kills(self):
         empty = tempfile.mkdtemp(dir=self.x.tmp)
-        program = self.start(cwd=empty)
+        folder, exe = self.program_folder(pictures=False)
+        program = self.start(cwd=empty, exe=exe)
         controls, text = self.error_box_text()
         self.assertIn('Unable to open file "img\\mouse-empty-left-middle-right.png" (looked in the '
-                      f'working directory "{windows_path(empty)}"): no such file.', text)
+                      f'working directory "{windows_path(empty)}" and in the program\'s folder '
+                      f'"{windows_path(folder)}"): no such file.', text)
         self.assertIn("Press Cancel to kill the program.", text)
         self.wine.click_control(next(c for c in controls if c["text"] == "Cancel"))
         self.assertEqual(program.wait_exit(15), 1)

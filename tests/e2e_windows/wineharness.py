@@ -204,15 +204,16 @@ class WineSession:
 class Program:
     """One run of VeltranePro.exe."""
 
-    def __init__(self, session, cwd=None):
+    def __init__(self, session, cwd=None, exe=None):
         self.session = session
-        self.cwd = cwd or os.path.dirname(exe_path())
+        self.exe = exe or exe_path()
+        self.cwd = cwd or os.path.dirname(self.exe)
         self.log_path = tempfile.mktemp(prefix="program-", suffix=".log", dir=session.x.tmp)
         self.proc = None
 
     def start(self):
         with open(self.log_path, "ab") as log:
-            self.proc = self.session.x.popen(["wine", exe_path()], env=self.session.env(),
+            self.proc = self.session.x.popen(["wine", self.exe], env=self.session.env(),
                                              cwd=self.cwd, stdout=log, stderr=subprocess.STDOUT)
         return self
 

@@ -7,7 +7,9 @@
 namespace vp {
 
 PlatformRules Win32Rules() {
-    return PlatformRules{'\\', 4, "\r\n"};
+    // The program's own folder holds its pictures: started from elsewhere (a command prompt, a
+    // shortcut without a working directory) it still finds them there.
+    return PlatformRules{'\\', 4, "\r\n", "."};
 }
 
 std::string Win32Process::ExecutablePath() {
