@@ -124,7 +124,7 @@ class StackingCase(DesktopCase):
     def test_two_copies_at_rest_do_not_restack(self):
         pointer_to(self.x, 1100, 900)
         copies = [self.first_run(exe_name=f"VeltranePro {name}") for name in "AB"]
-        time.sleep(1)  # whatever the Settings windows' closing set going has settled
+        time.sleep(1)  # the restacking that closing the Settings windows set off is over
 
         # Every restack of a window on the screen is a configure notice on the root's children.
         watch = self.x.popen(["xev", "-root", "-event", "substructure"], stdout=subprocess.PIPE,
@@ -156,7 +156,7 @@ class FluxboxTest(StackingCase):
         init = os.path.join(self.x.tmp, "fluxbox-home", ".fluxbox", "init")
         with open(init, "a") as f:
             f.write("\nsession.screen0.allowRemoteActions: true\n")
-        fluxbox = next(p for p in self.x._procs if p.args[0] == "fluxbox")
+        fluxbox = next(p for p in self.x._procs if p.args[0] == "fluxbox")  # the session's own
         fluxbox.send_signal(signal.SIGHUP)
         time.sleep(1)
         self.x.run(["fluxbox-remote", "Restart"])
