@@ -10,7 +10,7 @@ constexpr const char* kClassName = "VeltraneProMessages";
 
 }  // namespace
 
-MessageWindow::MessageWindow(Handler handler) : handler_(std::move(handler)) {
+MessageWindow::MessageWindow(Handler handler, Kind kind) : handler_(std::move(handler)) {
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
     WNDCLASSEXA existing{};
     existing.cbSize = sizeof existing;
@@ -22,7 +22,11 @@ MessageWindow::MessageWindow(Handler handler) : handler_(std::move(handler)) {
         wc.lpszClassName = kClassName;
         ::RegisterClassExA(&wc);
     }
-    ::CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    if (kind == Kind::kMessageOnly)
+        ::CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    else
+        ::CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                          instance, this);
 }
 
 MessageWindow::~MessageWindow() {

@@ -11,12 +11,16 @@ namespace vp {
 // modal loop (a message box, a menu) runs there instead of the program's own.
 class MessageWindow {
 public:
+    // A message-only window hears no broadcast: news the system sends to every top-level window
+    // (a display change) needs a hidden top-level one, never shown.
+    enum class Kind { kMessageOnly, kHiddenTopLevel };
+
     // Returns true when it handled the message and `result` is the answer; otherwise the message
     // goes on to DefWindowProc.
     using Handler =
         std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
 
-    explicit MessageWindow(Handler handler);
+    explicit MessageWindow(Handler handler, Kind kind = Kind::kMessageOnly);
     ~MessageWindow();
     MessageWindow(const MessageWindow&) = delete;
     MessageWindow& operator=(const MessageWindow&) = delete;

@@ -6,6 +6,7 @@
 #include "core/StoredSettings.h"
 #include "platform/win32/RegistrySettingsStore.h"
 #include "platform/win32/RegistryWatcher.h"
+#include "platform/win32/Win32DisplayWatcher.h"
 #include "platform/win32/Win32InputWatcher.h"
 #include "platform/win32/Win32KeyInput.h"
 #include "platform/win32/Win32OverlayWindowSystem.h"
@@ -24,6 +25,7 @@ PlatformServices CreatePlatformServices() {
     if (!noWake || std::string_view(noWake).empty() || std::string_view(noWake) == "0") {
         services.wakeSources.push_back(std::make_unique<Win32InputWatcher>(*input));
         services.wakeSources.push_back(std::make_unique<RegistryWatcher>(std::string(kProductKey)));
+        services.wakeSources.push_back(std::make_unique<Win32DisplayWatcher>());
     }
     services.input = std::move(input);
     services.store = std::make_unique<RegistrySettingsStore>();
