@@ -75,7 +75,7 @@ bool Tap(char** names, int count) {
 }
 
 BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
-    char cls[64] = {}, text[256] = {};
+    char cls[64] = {}, text[2048] = {};  // an error box names two folders
     ::GetClassNameA(hwnd, cls, sizeof cls);
     // WM_GETTEXT, not GetWindowText: across processes only the message gives an edit box's text.
     ::SendMessageA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
