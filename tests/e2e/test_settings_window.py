@@ -5,9 +5,10 @@ through the accessibility bus, as a screen reader finds them."""
 
 import unittest
 
+from e2e_desktop import WithTrayHost, choose, docked_icon, settings_shown
 from e2e_extra import children_with_role, extents, read_settings, text_of, value_of
 from xharness import (CAPTION_STRIP, TITLE, SessionTestCase, accessible_application,
-                      wait_until)
+                      wait_until, write_settings)
 
 # Far from the overlay's start and from the centred Settings window; the overlay follows the
 # pointer after a first run, but sits right of it, so presses here land on the bare root window.
@@ -141,6 +142,109 @@ class SettingsWindowTest(SessionTestCase):
                 self.assertEqual([text_of(e) for e in self.size["edits"]],
                                  [str(want_w), str(want_h)])
                 self.assertEqual([value_of(b) for b in self.size["bars"]], [want_w, want_h])
+
+    def change_file(self, **values):
+        """Another program (a second copy, an editor) writes the settings file."""
+        write_settings(self.program.config_home, self.program.exe_base, values, keep_others=True)
+
+    def wait_shown(self, node, text):
+        wait_until(lambda: text_of(node) == text, timeout=5,
+                   what=lambda: f"{text!r} in the box, it shows {text_of(node)!r}")
+
+    def test_boxes_not_typed_in_follow_the_file_and_set_keeps_what_was_written_elsewhere(self):
+        (noclick, onclick), (width, height) = self.transparency["edits"], self.size["edits"]
+        self.type_into(width, "150")  # typing, not set yet
+        self.change_file(onclick=77, width=60, height=40)
+        self.wait_shown(onclick, "77")
+        self.wait_shown(height, "40")
+        self.assertEqual(value_of(self.transparency["bars"][1]), 77)
+        self.assertEqual(text_of(width), "150")
+        # Set writes the typed box and the other one as the file holds it now.
+        self.type_into(noclick, "180")
+        self.click(*self.transparency["set"].centre())
+        wait_until(lambda: self.stored()["noclick"] == "180", timeout=5,
+                   what=lambda: f"noclick 180 in the file, it holds {self.stored()}")
+        self.assertEqual(self.stored()["onclick"], "77")
+        self.click(*self.size["set"].centre())
+        wait_until(lambda: self.x.geometry(self.overlay)[2:] == (150, 40 + CAPTION_STRIP),
+                   timeout=RESIZE_WAIT, what=lambda: f"the overlay at 150x40+strip, it is "
+                                                     f"{self.x.geometry(self.overlay)[2:]}")
+        self.assertEqual((self.stored()["width"], self.stored()["height"]), ("150", "40"))
+
+    def test_enter_in_a_box_sets_its_group_as_its_set_button_does(self):
+        cases = [(self.transparency, 0, ("noclick", "onclick"), ("180", "77")),
+                 (self.transparency, 1, ("noclick", "onclick"), ("181", "78")),
+                 (self.size, 0, ("width", "height"), ("50", "70")),
+                 (self.size, 1, ("width", "height"), ("51", "71"))]
+        for group, box, names, typed in cases:
+            with self.subTest(names=names, box=box):
+                self.type_into(group["edits"][0], typed[0])
+                self.type_into(group["edits"][1], typed[1])
+                self.click(*group["edits"][box].centre())
+                self.x.run(["xdotool", "key", "Return"])
+                wait_until(lambda: tuple(self.stored()[n] for n in names) == typed, timeout=5,
+                           what=lambda: f"{typed} stored, the file holds {self.stored()}")
+                self.assertEqual([value_of(b) for b in group["bars"]], [int(t) for t in typed])
+        # Out of range, the Set button's fallback is stored and shown, as by a click.
+        self.type_into(self.size["edits"][0], "5")
+        self.x.run(["xdotool", "key", "KP_Enter"])
+        wait_until(lambda: self.stored()["width"] == "32", timeout=5,
+                   what=lambda: f"width 32 stored, the file holds {self.stored()}")
+        self.wait_shown(self.size["edits"][0], "32")
+
+
+class SettingsShownAgainTest(WithTrayHost, SessionTestCase):
+    """The Settings window closed and shown again from the tray menu."""
+
+    session_bus = True
+
+    def test_closed_by_its_close_box_or_esc_it_shows_the_file_when_shown_again(self):
+        program = self.start_program(
+            settings={"firstime": 1, "followpointer": 0, "hideuntilclick": 0, "noclick": 255,
+                      "onclick": 255, "width": 32, "height": 48},
+            env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        overlay = program.overlay(32, 48)
+        icon = wait_until(lambda: docked_icon(self.x, self.panel, program.exe_base), timeout=15,
+                          what="the tray icon to dock in the tray host")
+        app = wait_until(lambda: accessible_application(self.x, program.pid), timeout=15,
+                         interval=0.2, what="the program on the accessibility bus")
+        values = {"noclick": 255, "onclick": 255, "width": 32, "height": 48}
+        for closer, changed in [("Esc", {"onclick": 70, "height": 40}),
+                                ("close box", {"noclick": 60, "width": 50})]:
+            with self.subTest(closer=closer):
+                choose(self.x, program, icon, "Settings")
+                window = program.window("Settings")
+                self.expect_shown(app, values)
+                if closer == "Esc":
+                    self.x.run(["xdotool", "windowactivate", "--sync", str(window)])
+                    self.x.run(["xdotool", "key", "Escape"])
+                else:
+                    self.x.run(["wmctrl", "-i", "-c", str(window)])
+                wait_until(lambda: not self.x.find_windows(name="^Settings$", pid=program.pid),
+                           timeout=5, what=f"the Settings window closed by its {closer}")
+                self.assertTrue(program.alive())
+                write_settings(program.config_home, program.exe_base, changed, keep_others=True)
+                values.update(changed)
+                # The overlay takes a new size while the window is closed.
+                wait_until(lambda: self.x.geometry(overlay)[2:]
+                           == (values["width"], values["height"] + CAPTION_STRIP),
+                           timeout=RESIZE_WAIT, what="the overlay to take the stored size")
+        choose(self.x, program, icon, "Settings")
+        program.window("Settings")
+        self.expect_shown(app, values)
+        self.assertEqual({name: int(read_settings(program.config_home, program.exe_base)[name])
+                          for name in values}, values)
+
+    def expect_shown(self, app, values):
+        want = {name: (str(v), v) for name, v in values.items()}
+        seen = {}
+
+        def shows_them():
+            shown = settings_shown(app) or {}
+            seen["now"] = {name: shown.get(name) for name in want}
+            return seen["now"] == want
+        wait_until(shows_them, timeout=10, interval=0.2,
+                   what=lambda: f"the Settings window to show {want}, shows {seen.get('now')}")
 
 
 if __name__ == "__main__":

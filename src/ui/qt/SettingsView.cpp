@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,10 @@ void SettingsView::Build() {
                 auto* w = new QLineEdit(holder);
                 connect(w, &QLineEdit::textEdited, this,
                         [this, i](const QString& text) { presenter_.Edited(i, ToCp1252(text)); });
+                connect(w, &QLineEdit::returnPressed, this, [this, i] {
+                    presenter_.KeyPressed(SettingsPresenter::Key::kEnter, i,
+                                          [this](std::size_t edit) { return EditText(edit); });
+                });
                 widget = w;
                 break;
             }
@@ -128,9 +133,7 @@ void SettingsView::Build() {
                 auto* w = new QPushButton(holder);
                 w->setAutoDefault(false);
                 connect(w, &QPushButton::clicked, this, [this, i] {
-                    presenter_.Clicked(i, [this](std::size_t edit) {
-                        return ToCp1252(static_cast<QLineEdit*>(widgets_[edit])->text());
-                    });
+                    presenter_.Clicked(i, [this](std::size_t edit) { return EditText(edit); });
                 });
                 widget = w;
                 break;
@@ -204,6 +207,20 @@ void SettingsView::ApplyToControl(std::size_t index, Shown::Fields fields) {
     }
     if (fields & Shown::kPlace) widget->setGeometry(QRectOf(s.placeInContainer));
     if (fields & Shown::kVisible) widget->setVisible(s.visible);
+}
+
+std::string SettingsView::EditText(std::size_t index) const {
+    return ToCp1252(static_cast<QLineEdit*>(widgets_[index])->text());
+}
+
+void SettingsView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        presenter_.KeyPressed(SettingsPresenter::Key::kEscape, std::nullopt,
+                              [this](std::size_t edit) { return EditText(edit); })) {
+        Sync();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // The close button closes the model's window (its close handler runs, then it hides); the widget

@@ -22,12 +22,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc, which the controls leave to the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TextExtent Measure(const std::string& text) const override;
     void Build();
     void Apply(const SettingsPresenter::Changes& changes);
     void ApplyToControl(std::size_t index, ShownControl::Fields fields);
+    // The text an edit box shows now.
+    std::string EditText(std::size_t index) const;
 
     SettingsPresenter presenter_;
     std::vector<QWidget*> widgets_;  // one per shown control
