@@ -5,7 +5,7 @@ window's credits in the Settings window's font."""
 
 import unittest
 
-from wineharness import TITLE, Program, WineCase, wait_until
+from wineharness import ROOT_KEY, TITLE, Program, WineCase, wait_until
 import xharness  # noqa: E402  (on the path once wineharness is in)
 
 # No "firstime": every start is a first run, which opens the Settings window.
@@ -154,6 +154,75 @@ class DialogsTest(WineCase):
         # The same window comes back.
         self.wine.choose_from_tray_menu(1)
         self.assertEqual(self.wine.window("About"), about)
+
+    def type_into(self, edit, text):
+        self.wine.click_control(edit)
+        self.x.run(["xdotool", "key", "End", "shift+Home", "BackSpace"])
+        self.x.run(["xdotool", "type", text])
+
+    def edit_texts(self):
+        return [c["text"] for c in self.wine.controls("Settings") if c["cls"] == "Edit"]
+
+    def reg_add(self, name, value):
+        """Another program writes the copy's value in the registry."""
+        self.wine.wine(["wine", "reg", "add", ROOT_KEY + "\\VeltranePro", "/v", name, "/t",
+                        "REG_DWORD", "/d", str(value), "/f"])
+
+    def test_enter_in_a_box_sets_its_group_and_esc_closes_the_settings_window(self):
+        program = self.start()
+        settings = self.wine.window("Settings")
+        _, controls = self.settings_controls()
+        edits = [c for c in controls if c["cls"] == "Edit"]
+        for box, typed, names in [(0, "77", ("noclick", "onclick")),
+                                  (1, "78", ("noclick", "onclick")),
+                                  (2, "50", ("width", "height")), (3, "60", ("width", "height"))]:
+            with self.subTest(box=box):
+                self.type_into(edits[box], typed)
+                self.x.run(["xdotool", "key", "Return"])
+                wait_until(lambda: self.wine.read_setting(names[box % 2]) == int(typed),
+                           what=lambda: f"{names[box % 2]} {typed} stored, not "
+                                        f"{self.wine.read_setting(names[box % 2])}")
+        self.assertEqual(self.edit_texts(), ["77", "78", "50", "60"])
+        # Esc, as the close box: hidden, the overlay on top again, the same window next time.
+        self.x.run(["xdotool", "key", "Escape"])
+        wait_until(lambda: not self.x.find_windows(name="^Settings$"), what="Settings hidden")
+        wait_until(lambda: self.wine.driver("topmost", TITLE).strip() == "1",
+                   what="the overlay on top again")
+        self.assertIsNone(program.wait_exit(1))
+        self.wine.choose_from_tray_menu(0)  # Settings
+        self.assertEqual(self.wine.window("Settings"), settings)
+
+    def test_settings_shows_the_registry_when_shown_and_follows_it_while_open(self):
+        self.start()
+        _, controls = self.settings_controls()
+        edits = [c for c in controls if c["cls"] == "Edit"]
+        set_opacity = next(c for c in controls if c["cls"] == "Button" and c["text"] == "Set")
+        # A first run stores the defaults and shows them.
+        self.assertEqual(self.edit_texts(), ["255", "255", "32", "48"])
+        # Open: a box not typed in follows; one being typed in keeps the user's text.
+        self.type_into(edits[2], "90")
+        self.reg_add("onclick", 70)
+        self.reg_add("width", 60)
+        self.reg_add("height", 40)
+        wait_until(lambda: self.edit_texts() == ["255", "70", "90", "40"],
+                   what=lambda: f"the boxes to show 255 70 90 40, not {self.edit_texts()}")
+        # Set writes the typed box and the other as the registry holds it now.
+        self.type_into(edits[0], "150")
+        self.wine.click_control(set_opacity)
+        wait_until(lambda: self.wine.read_setting("noclick") == 150, what="noclick 150 stored")
+        self.assertEqual(self.wine.read_setting("onclick"), 70)
+        # Closed and shown again from the tray: what is stored then, the typing dropped.
+        settings = self.wine.window("Settings")
+        self.x.run(["xdotool", "windowactivate", "--sync", str(settings), "key", "alt+F4"])
+        wait_until(lambda: not self.x.find_windows(name="^Settings$"), what="Settings hidden")
+        self.reg_add("noclick", 33)
+        self.reg_add("height", 55)
+        self.wine.choose_from_tray_menu(0)  # Settings
+        self.wine.window("Settings")
+        wait_until(lambda: self.edit_texts() == ["33", "70", "60", "55"],
+                   what=lambda: f"the boxes to show 33 70 60 55, not {self.edit_texts()}")
+        self.assertEqual([self.wine.read_setting(n) for n in ("noclick", "onclick", "width")],
+                         [33, 70, 60])
 
     def settled_bands(self, rect, count):
         """The ink bands of a screen rectangle once `count` show and two screenshots agree."""

@@ -1,5 +1,7 @@
 #include "Win32SettingsView.h"
 
+#include <optional>
+
 #include "toolkit/win32/Dpi.h"
 
 namespace vp::win32ui {
@@ -157,6 +159,17 @@ bool Win32SettingsView::ApplyToControl(std::size_t index, Shown::Fields fields) 
 }
 
 void Win32SettingsView::OnCommand(int id, int code) {
+    // What the dialog keys (Enter, Esc) become in IsDialogMessage, sent to a window that has no
+    // buttons of these numbers.
+    if (id == IDOK || id == IDCANCEL) {
+        std::optional<std::size_t> focus;
+        for (std::size_t i = 0; i < controls_.size(); ++i)
+            if (controls_[i] && controls_[i] == ::GetFocus()) focus = i;
+        presenter_.KeyPressed(
+            id == IDOK ? SettingsPresenter::Key::kEnter : SettingsPresenter::Key::kEscape, focus,
+            [this](std::size_t edit) { return TextOf(controls_[edit]); });
+        return;
+    }
     const int i = id - kFirstId;
     if (syncing_ || i < 0 || i >= static_cast<int>(controls_.size())) return;
     const auto index = static_cast<std::size_t>(i);

@@ -20,7 +20,8 @@ public:
     explicit Win32SettingsView(Application& app);
 
     void Sync();
-    // Keyboard navigation between the controls (Tab, Space); true when the message was used.
+    // Keyboard navigation between the controls (Tab, Space) and the dialog keys (Enter, Esc);
+    // true when the message was used.
     bool PreTranslate(MSG& msg);
 
 protected:
