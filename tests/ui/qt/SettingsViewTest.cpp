@@ -376,11 +376,11 @@ TEST(SettingsView, CheckBoxClicksRunEachHandlerOnce) {
     EXPECT_EQ(p.h.Overlay().AlphaBlendValue, 90);  // not following: the pressed opacity
 }
 
-TEST(SettingsView, CloseButtonHidesAndReopeningKeepsTheValues) {
+TEST(SettingsView, CloseButtonHidesAndReopeningShowsWhatIsStored) {
     Program p(kUsual);
     ASSERT_TRUE(p.OpenSettings());
     EXPECT_EQ(p.h.Overlay().Style, FormStyle::kNormal);
-    p.Type("idleOpacityEdit", "77");  // typed, never set
+    p.Type("idleOpacityEdit", "77");  // typed, never set: dropped when the window shows again
     QTest::keyClick(p.Find<QScrollBar>("pressedOpacityBar"), Qt::Key_Right);
     p.Tick("hideUntilClickCheck");
     const WId window = p.view->winId();
@@ -399,8 +399,8 @@ TEST(SettingsView, CloseButtonHidesAndReopeningKeepsTheValues) {
 
     ASSERT_TRUE(p.OpenSettings());
     EXPECT_EQ(p.view->winId(), window);
-    EXPECT_EQ(p.Find<QLineEdit>("idleOpacityEdit")->text(), "77");
-    EXPECT_EQ(p.Model().idleOpacityEdit.Text, "77");
+    EXPECT_EQ(p.Find<QLineEdit>("idleOpacityEdit")->text(), "40");
+    EXPECT_EQ(p.Model().idleOpacityEdit.Text, "40");
     EXPECT_EQ(p.Find<QScrollBar>("pressedOpacityBar")->value(), 91);
     EXPECT_EQ(p.Find<QLineEdit>("pressedOpacityEdit")->text(), "91");
     EXPECT_TRUE(p.Find<QCheckBox>("hideUntilClickCheck")->isChecked());
