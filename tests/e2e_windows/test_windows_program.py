@@ -61,7 +61,7 @@ class WindowsProgramTest(WineCase):
         self.shows("mouse-empty.png", *PLACE)
         wait_until(lambda: self.x.opacity(window) == 128, what="the idle opacity 128")
         # Held away from the overlay: only input sent through Wine reaches the global key state.
-        # (Not Ctrl: Wine's X11 driver names that key "Control", so its indicator finds no key.)
+        # (Ctrl, which Wine names "Control", has tests of its own in test_key_names.)
         self.x.move_pointer(900, 700)
         for held, name in [(["left"], "mouse-left.png"),
                            (["right", "alt"], "mouse-right-alt.png"),
