@@ -62,9 +62,6 @@ public:
     bool HideUntilClick() const;
     bool SettingsVisible() const;
 
-    // The title of the error box: the executable's base name.
-    const std::string& Title() const { return title_; }
-
     // Closing the main window ends the program.
     void Terminate();
     bool Terminated() const { return terminated_; }

@@ -25,7 +25,6 @@ struct HeldInputs {
             if (h) return true;
         return false;
     }
-    bool AnyMouseButton() const { return down[kLeft] || down[kMiddle] || down[kRight]; }
 
     friend bool operator==(const HeldInputs&, const HeldInputs&) = default;
 };

@@ -52,7 +52,6 @@ public:
     // The reasons the wake sources report between them (kWake... bits); none at first, so all
     // ticks poll. Losing one wakes the timers that needed it.
     void SetCovered(unsigned reasons);
-    unsigned Covered() const { return covered_; }
 
     // Around every tick of the overlay's timers.
     void BeforeTick(const Timer& timer);

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
 #include <string>
 
-#include "core/Colors.h"
 #include "core/Label.h"
 
 namespace vp::ui {
-
-// A Windows colour value (red in the low byte) as a Qt colour.
-inline QColor QColorOf(ColorValue c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 // The model's font; `hardEdges` turns off antialiasing so that drawn text adds no blended pixels.
 QFont QFontOf(const FontSpec& font, bool hardEdges = false);
