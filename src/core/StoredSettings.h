@@ -24,15 +24,16 @@ struct Range {
     constexpr bool Contains(std::int32_t value) const { return value >= min && value <= max; }
 };
 
-// A range, and what a reader uses in place of anything outside it (a failed read's 99999 too).
+// A range, and what the Set button stores in place of a typed number outside it.
 struct RangeWithFallback {
     Range range;
     std::int32_t fallback;
 };
 
 // One stored value and how each reader and writer treats it. A reader with no rule here takes the
-// number as it is: the click display keeps an opacity's low 8 bits, the size refresh takes the
-// picture size raw, failure value included.
+// number as it is. The click display keeps an opacity's low 8 bits, and on a failed read
+// (ISettingsStore::kFailure) keeps the opacity it has. The size refresh takes a picture size only
+// inside the Set button's range and otherwise, a failed read included, keeps the size it has.
 struct StoredValue {
     // The name as every reader and nearly every writer spells it.
     std::string_view name;
@@ -46,7 +47,8 @@ struct StoredValue {
     // The picture size check at start-up; outside the range the default picture's size is taken
     // and written back.
     std::optional<Range> atStartup = std::nullopt;
-    // The Settings window's Set button; the window's scroll bar for the value has the same range.
+    // The Settings window's Set button; the window's scroll bar for the value has the same range,
+    // and the size refresh takes a picture size only inside it.
     std::optional<RangeWithFallback> setButton = std::nullopt;
 };
 
