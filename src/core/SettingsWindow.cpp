@@ -19,6 +19,12 @@ void MoveQuietly(ScrollBar& bar, int position) {
     bar.OnChange = std::move(handler);
 }
 
+// The numbers a Set button takes, as its label shows them; `to` sits between them.
+std::string RangeText(const StoredValue& value, const std::string& to) {
+    const Range range = value.setButton->range;
+    return std::to_string(range.min) + to + std::to_string(range.max);
+}
+
 bool Shows(const Edit& edit, std::int32_t number) {
     try {
         return StrToInt(edit.Text) == number;
@@ -48,7 +54,7 @@ SettingsWindow::SettingsWindow(Application& app)
     Place(idleOpacityLabel, &transparencyGroup, 53, 1, 45, 15);
     idleOpacityLabel.Caption = "No Click";
     Place(idleOpacityRangeLabel, &transparencyGroup, 55, 15, 41, 15);
-    idleOpacityRangeLabel.Caption = "0 to 255";
+    idleOpacityRangeLabel.Caption = RangeText(stored::kIdleOpacity, " to ");
     Place(idleOpacityEdit, &transparencyGroup, 37, 34, 80, 23);
     Put(idleOpacityEdit, "100");
     Place(idleOpacityBar, &transparencyGroup, 9, 70, 121, 17);
@@ -57,7 +63,7 @@ SettingsWindow::SettingsWindow(Application& app)
     Place(pressedOpacityLabel, &transparencyGroup, 256, 1, 45, 15);
     pressedOpacityLabel.Caption = "On Click";
     Place(pressedOpacityRangeLabel, &transparencyGroup, 259, 15, 41, 15);
-    pressedOpacityRangeLabel.Caption = "0 to 255";
+    pressedOpacityRangeLabel.Caption = RangeText(stored::kPressedOpacity, " to ");
     Place(pressedOpacityEdit, &transparencyGroup, 241, 34, 80, 23);
     Put(pressedOpacityEdit, "200");
     Place(pressedOpacityBar, &transparencyGroup, 213, 70, 121, 17);
@@ -65,14 +71,15 @@ SettingsWindow::SettingsWindow(Application& app)
     Place(sizeGroup, nullptr, 10, 130, 367, 96);
     sizeGroup.Caption = "Size Image";
     Place(widthLabel, &sizeGroup, 28, 1, 85, 15);
-    widthLabel.Caption = "Width 10  to 700";
+    // The size labels have two blanks before "to".
+    widthLabel.Caption = "Width " + RangeText(stored::kPictureWidth, "  to ");
     Place(widthEdit, &sizeGroup, 37, 19, 80, 23);
     Put(widthEdit, "");  // filled from the picture size at start-up
     Place(widthBar, &sizeGroup, 14, 55, 121, 17);
     Place(setSizeButton, &sizeGroup, 142, 19, 75, 25);
     setSizeButton.Caption = "Set";
     Place(heightLabel, &sizeGroup, 230, -1, 89, 15);
-    heightLabel.Caption = "Height 10  to 700";
+    heightLabel.Caption = "Height " + RangeText(stored::kPictureHeight, "  to ");
     Place(heightEdit, &sizeGroup, 241, 21, 80, 23);
     Put(heightEdit, "");
     Place(heightBar, &sizeGroup, 213, 55, 121, 17);

@@ -68,6 +68,8 @@ TEST(SettingsWindowDesign, WindowControlsRangesAndContainers) {
     EXPECT_FALSE(w.hideUntilClickCheck.Checked());
     EXPECT_EQ(w.idleOpacityEdit.Text, "100");
     EXPECT_EQ(w.widthEdit.Text, "");
+    EXPECT_EQ(w.idleOpacityRangeLabel.Caption, "0 to 255");
+    EXPECT_EQ(w.pressedOpacityRangeLabel.Caption, "0 to 255");
     EXPECT_EQ(w.widthLabel.Caption, "Width 10  to 700");
     EXPECT_EQ(w.heightLabel.Caption, "Height 10  to 700");
     EXPECT_EQ(w.heightLabel.Top, -1);
