@@ -47,9 +47,9 @@ constexpr FixedKeyName kFixedNames[] = {
 
 // The names the program itself looks up, with the keys they stand for on an English keyboard.
 // They resolve here on every system, whatever the system calls those keys: a German Windows names
-// Ctrl "Strg", Wine names it after the X keysym ("Control"), and Windows names VK_CANCEL
-// "Scroll Lock" as well as the Scroll Lock key. Names outside this table and the fixed one are
-// the system's.
+// Ctrl "Strg". Names outside this table and the fixed one are the system's.
+// WORKAROUND(Wine): Wine names Ctrl after the X keysym ("Control").
+// WORKAROUND(Windows): Windows names VK_CANCEL "Scroll Lock" as well as the Scroll Lock key.
 constexpr FixedKeyName kEnglishNames[] = {
     {8, "Backspace"}, {9, "Tab"},    {13, "Enter"},        {16, "Shift"}, {17, "Ctrl"}, {18, "Alt"},
     {27, "Esc"},      {32, "Space"}, {145, "Scroll Lock"}, {112, "F1"},   {113, "F2"},  {114, "F3"},

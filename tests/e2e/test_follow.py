@@ -172,15 +172,16 @@ class FollowTest(FollowCase):
                 self.assertEqual(self.x.geometry(window), before)
 
 
-# Xvfb's one output is "screen". A monitor set on it takes its place, as one whose mode changed;
-# Xvfb cannot change its size, and setting a monitor sends no notice, so the output goes off and
-# on again, which sends RandR's notices as a real mode change does.
+# Xvfb's one output is "screen". A monitor set on it takes its place, as one whose mode changed.
+# WORKAROUND(Xvfb): Xvfb cannot change its size, and setting a monitor sends no notice, so the
+# output goes off and on again, which sends RandR's notices as a real mode change does.
 MODE_CHANGE = [["xrandr", "--output", "screen", "--off", "--fb", "1280x1024"],
                ["xrandr", "--output", "screen", "--mode", "1280x1024"]]
 
 
-# Xvfb takes a screen size smaller than its output's mode with the output off: the screen shrinks,
-# with RandR's notices, and comes back at its own size with the output on again.
+# WORKAROUND(Xvfb): Xvfb takes a screen size smaller than its output's mode only with the output
+# off: the screen shrinks, with RandR's notices, and comes back at its own size with the output on
+# again.
 SHRINK = ["xrandr", "--output", "screen", "--off", "--fb", "800x600"]
 RESTORE = ["xrandr", "--fb", "1280x1024", "--output", "screen", "--mode", "1280x1024"]
 # Inside the mouse body of the 40 x 60 idle picture: never key colour, so presses reach it.

@@ -14,8 +14,8 @@
 //   input_driver zorder            prints the titles of the visible top-level windows, the
 //                                  topmost first, one per line
 // NAME is left, right, middle, ctrl, shift, alt or a virtual-key code in decimal.
-// Input sent here reaches the system's global key state, which input from the X server only does
-// while a Wine window has the pointer or the focus.
+// WORKAROUND(Wine): input sent here reaches the system's global key state, which input from the X
+// server only does while a Wine window has the pointer or the focus.
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <commctrl.h>

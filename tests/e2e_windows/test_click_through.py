@@ -81,8 +81,8 @@ class ClickThroughTest(WineCase):
         place = self.x.geometry(window)[:2]
         body = (place[0] + BODY[0], place[1] + BODY[1])
 
-        # Shown by a press of Shift (sent through Wine: only that reaches the global key state),
-        # it takes clicks where its picture is.
+        # Shown by a press of Shift, it takes clicks where its picture is.
+        # WORKAROUND(Wine): the press is sent through Wine: only that reaches the global key state.
         self.x.move_pointer(*body)
         self.wine.driver("press", "shift")
         try:

@@ -29,8 +29,8 @@ class KeyNamesTest(WineCase):
         program = Program(self.wine)
         self.addCleanup(program.stop)
         program.start().overlay(IDLE["width"], IDLE["height"])
-        # Wine hears the X server's key presses only in a Windows window that has the focus: a
-        # plain one, clicked.
+        # WORKAROUND(Wine): Wine hears the X server's key presses only in a Windows window that
+        # has the focus: a plain one, clicked.
         exe = os.path.join(os.path.dirname(os.environ["VP_WIN_DRIVER"]), "click_recorder.exe")
         other = subprocess.Popen(["wine", exe, *map(str, OTHER)], env=self.wine.env(),
                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

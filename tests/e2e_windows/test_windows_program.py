@@ -12,9 +12,9 @@ from xlib import ScreenReader
 IDLE = {"firstime": 1, "noclick": 128, "onclick": 200, "followpointer": 0, "width": 32,
         "height": 48, "hideuntilclick": 0}
 PLACE = (359, 208)  # where the overlay stands until it follows or is dragged
-# The program keeps a press on screen for 100 ms however short it was; what reaches the X server
-# through Wine's driver starts and ends a little after the program's own drawing, so the test
-# asks for a little less.
+# The program keeps a press on screen for 100 ms however short it was.
+# WORKAROUND(Wine): what reaches the X server through Wine's driver starts and ends a little after
+# the program's own drawing, so the test asks for a little less.
 SHORTEST_SHOWN = 0.08
 HOMEPAGE = os.environ.get("VP_HOMEPAGE", "https://veltrane.example.org/pro")
 
@@ -27,8 +27,9 @@ class WindowsProgramTest(WineCase):
 
     def setUp(self):
         self.addCleanup(self.x.release_all)
-        # Wine learns of a release from the X server only over a Wine window: a button let go
-        # after the program ended (the double-click) would stay held for the next program.
+        # WORKAROUND(Wine): Wine learns of a release from the X server only over a Wine window: a
+        # button let go after the program ended (the double-click) would stay held for the next
+        # program.
         self.wine.driver("release", "left", "right", "middle", "shift", "alt")
 
     def start(self, settings=IDLE, **kw):
@@ -60,7 +61,8 @@ class WindowsProgramTest(WineCase):
         self.assertEqual(self.x.geometry(window)[:2], PLACE)
         self.shows("mouse-empty.png", *PLACE)
         wait_until(lambda: self.x.opacity(window) == 128, what="the idle opacity 128")
-        # Held away from the overlay: only input sent through Wine reaches the global key state.
+        # Held away from the overlay. WORKAROUND(Wine): only input sent through Wine reaches the
+        # global key state.
         # (Ctrl, which Wine names "Control", has tests of its own in test_key_names.)
         self.x.move_pointer(900, 700)
         for held, name in [(["left"], "mouse-left.png"),

@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
             break;
     }
 
-    // The platform's services: keys and pointer, settings store, process, window settings. Made
-    // before the toolkit, which aborts the process when it finds no display: this says why instead.
+    // The platform's services: keys and pointer, settings store, process, window settings.
+    // WORKAROUND(Qt 6.4): the toolkit aborts the process when it finds no display; made before it,
+    // this says why instead.
     std::optional<vp::PlatformServices> platform =
         vp::ProgramStart::ReachPlatform([&](const std::string& why) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());

@@ -80,7 +80,7 @@ bool RegistryWatcher::Arm(std::array<HKEY, 2>& keys, std::string& path) {
         const DWORD filter =
             whole ? REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET : REG_NOTIFY_CHANGE_NAME;
         const LONG asked = ::RegNotifyChangeKeyValue(opened, whole, filter, changed_, TRUE);
-        // A key being removed may still open (Wine), but takes no more requests.
+        // WORKAROUND(Wine): a key being removed may still open, but takes no more requests.
         if (asked == ERROR_KEY_DELETED && !path.empty()) {
             Close(keys);
             path = ParentOf(path);
@@ -139,8 +139,9 @@ void RegistryWatcher::Run() {
 
 // The key above tells of any subkey made or removed in it, most of them other programs' keys
 // beside ours. Only the removal of the watched key is news; for the rest the notice of the key
-// above is asked for again and the watched key's own notice, still pending, is kept, because
-// closing its handle would fire it (Wine) and a change meanwhile would go unheard.
+// above is asked for again and the watched key's own notice, still pending, is kept.
+// WORKAROUND(Wine): closing the watched key's handle fires its pending notice, and a change
+// meanwhile would go unheard.
 bool RegistryWatcher::WaitForNews(std::array<HKEY, 2>& keys, const std::string& watched) {
     for (;;) {
         const HANDLE handles[] = {changed_, parentChanged_, stop_};

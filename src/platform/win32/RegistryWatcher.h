@@ -20,8 +20,9 @@ namespace vp {
 // a modal loop runs instead of the program's own.
 //
 // While the key does not exist, the nearest key above it that does is watched for new subkeys,
-// and the key itself once it is made. The key above the one watched is watched for its removal,
-// which Wine does not report to the removed key's own watchers.
+// and the key itself once it is made.
+// WORKAROUND(Wine): the removal of a key is not reported to its own watchers, so the key above
+// the one watched is watched for it.
 class RegistryWatcher final : public IWakeSource {
 public:
     // keyPath below HKEY_CURRENT_USER, e.g. "software\\VeltranePro 1.0"; a trailing backslash is

@@ -10,8 +10,9 @@ namespace vp {
 // News of keys and buttons going down or up, from the raw input the key input hears. There is no
 // descriptor: the news comes as a window message on the GUI thread, which calls the ready handler.
 //
-// Pointer motion is not covered: SetCursorPos moves the pointer without any input report, and
-// under Wine the X server's pointer moves reach no Wine program unless over one of its windows.
+// Pointer motion is not covered: SetCursorPos moves the pointer without any input report.
+// WORKAROUND(Wine): the X server's pointer moves reach no Wine program unless over one of its
+// windows.
 class Win32InputWatcher final : public IWakeSource {
 public:
     explicit Win32InputWatcher(Win32KeyInput& input);

@@ -85,10 +85,11 @@ void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
                      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     if (std::find(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != atoms.end()) return;
 
-    // Managers neither decorate, focus nor list a dock, and leave it where it is put: a normal
-    // window following the pointer to the screen's edge is pushed back under the pointer (openbox
-    // keeps a tenth of a window on screen), where it would catch the user's clicks. Only the dock
-    // is named: a manager that does not know the type treats the window as normal anyway.
+    // WORKAROUND(openbox): a normal window following the pointer to the screen's edge is pushed
+    // back under the pointer (openbox keeps a tenth of a window on screen), where it would catch
+    // the user's clicks. Managers neither decorate, focus nor list a dock, and leave it where it
+    // is put. Only the dock is named: a manager that does not know the type treats the window as
+    // normal anyway.
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms[kType], XCB_ATOM_ATOM, 32, 1,
                         &atoms[kDock]);
 
@@ -102,11 +103,11 @@ void X11OverlayWindowSystem::KeepOutOfTheWay(WindowHandle handle) {
     if (!attributes || !geometry) return;
 
     // Managers stack a focused fullscreen window over every window they manage, whatever its type
-    // or state: only a window they leave alone can stay in front of it (StayInFront). Qt clears
-    // the attribute whenever it sets the window's flags, also on a mapped window, so it is set
-    // again each time, mapped or not: a manager started afresh takes on every mapped window
-    // without it, and other programs keeping windows in front take such a window for one a
-    // manager stacks.
+    // or state: only a window they leave alone can stay in front of it (StayInFront).
+    // WORKAROUND(Qt 6.4): Qt clears override-redirect whenever it sets the window's flags, also on
+    // a mapped window, so it is set again each time, mapped or not: a manager started afresh takes
+    // on every mapped window without it, and other programs keeping windows in front take such a
+    // window for one a manager stacks.
     if (!attributes->override_redirect) {
         const std::uint32_t overrideRedirect = 1;
         xcb_change_window_attributes(c, window, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);

@@ -10,9 +10,9 @@
 namespace vp {
 
 // Sets a window's shape of this kind (bounding or input) to the rectangles, in parts: the first
-// replaces the old region (even when empty) and the rest add to it. Each part stays within a plain
-// request (65535 words, the header 4): the X.Org server (21.1) takes a larger, BIG-REQUESTS shape
-// request for an empty region.
+// replaces the old region (even when empty) and the rest add to it.
+// WORKAROUND(X.Org 21.1): the server takes a shape request larger than a plain one (BIG-REQUESTS)
+// for an empty region, so each part stays within a plain request (65535 words, the header 4).
 inline void SetShapeRectangles(xcb_connection_t* c, xcb_shape_kind_t kind, xcb_window_t window,
                                const std::vector<xcb_rectangle_t>& rects) {
     constexpr std::size_t perRequest = (65535 - 4) / 2;

@@ -45,8 +45,9 @@ private:
         // locker or saver.
         bool covers = false;
     };
-    // A window the manager stacks: any that is not override-redirect, and the override-redirect
-    // frames some managers (fluxbox) wrap their clients in.
+    // A window the manager stacks: any that is not override-redirect.
+    // WORKAROUND(fluxbox): fluxbox wraps its clients in override-redirect frames, which count as
+    // managed too.
     bool Managed(std::uint32_t window, bool overrideRedirect) const;
     // Whether news of an override-redirect window may be of one that covers the screen.
     bool MayCover(int x, int y, int width, int height) const;

@@ -17,8 +17,8 @@ QString FromCp1252(const std::string& text);
 // Text for the model; what the code page cannot hold becomes '?'.
 std::string ToCp1252(const QString& text);
 
-// Toggles stay-on-top without hiding the window: setWindowFlag() would hide it and recreate its X
-// window.
+// Toggles stay-on-top without hiding the window.
+// WORKAROUND(Qt 6.4): setWindowFlag() would hide the window and recreate its X window.
 void SetStayOnTop(QWidget& window, bool onTop);
 
 }  // namespace vp::ui

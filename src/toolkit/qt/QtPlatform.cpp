@@ -29,9 +29,9 @@ PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     if (info.isDir()) fail(PictureProblem::kFolder);
     if (!info.isReadable()) fail(PictureProblem::kNoAccess);
 
-    // Qt asks every image plugin whether it reads a file before it tries its own formats, and
-    // each plugin it asked stays loaded. The format the name gives is tried alone first; a picture
-    // in another format than its name says is still found by its content.
+    // WORKAROUND(Qt 6.4): Qt asks every image plugin whether it reads a file before it tries its
+    // own formats, and each plugin it asked stays loaded. The format the name gives is tried alone
+    // first; a picture in another format than its name says is still found by its content.
     QImage image;
     QString error;
     for (const bool byName : {true, false}) {

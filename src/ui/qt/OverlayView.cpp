@@ -130,18 +130,20 @@ void OverlayView::Sync() {
     // Qt's place may be stale: the model's place is the truth, and Qt's idea of the window's
     // position is never read back.
     if (changes.size) setGeometry(QRect(ToolkitPos(), QSize(frame.width, frame.height)));
-    // A shown window that merely moves is placed by the backend alone: Qt's move() would write
-    // the size hints afresh on every step of following the pointer. Qt is not told of these
-    // moves (MoveNoticeFilter) and learns the place again whenever it places the window.
+    // WORKAROUND(Qt 6.4): Qt's move() would write the size hints afresh on every step of
+    // following the pointer, so a shown window that merely moves is placed by the backend alone.
+    // Qt is not told of these moves (MoveNoticeFilter) and learns the place again whenever it
+    // places the window.
     if (changes.place && !isVisible()) move(ToolkitPos());
-    // Qt places a scaled window on whole scaled units only: put it on the exact device pixel.
+    // WORKAROUND(Qt 6.4): Qt places a scaled window on whole scaled units only: put it on the
+    // exact device pixel.
     if (changes.size || changes.place)
         windowSystem_.Place(Handle(), frame.left, frame.top, frame.deviceWidth, frame.deviceHeight);
     if (changes.alpha) setWindowOpacity(frame.alpha / 255.0);
     if (changes.clicksThrough) windowSystem_.LetClicksThrough(Handle(), frame.clicksThrough);
     if (changes.onTop) {
         SetStayOnTop(*this, frame.onTop);
-        // Qt writes the window's type afresh on every change of its flags.
+        // WORKAROUND(Qt 6.4): Qt writes the window's type afresh on every change of its flags.
         windowSystem_.KeepOutOfTheWay(Handle());
         windowSystem_.StayInFront(Handle(), frame.onTop);
     }
@@ -151,14 +153,16 @@ void OverlayView::Sync() {
         repaint();
     else if (changes.picture)
         update();
-    // Qt queues property changes such as the opacity on its X connection and sends them only when
-    // something else stirs the connection: a quiet tick must not leave them waiting.
+    // WORKAROUND(Qt 6.4): Qt queues property changes such as the opacity on its X connection and
+    // sends them only when something else stirs the connection: a quiet tick must not leave them
+    // waiting.
     if (changes.Any()) windowSystem_.Flush(Handle());
     if (changes.pressShown) windowSystem_.WaitUntilDone(Handle());
 }
 
-// Not QWidget::setMask: Qt takes the empty mask of an all-key picture for no mask at all and shows
-// the whole window in the key colour; and the shape is in device pixels, which Qt's mask is not.
+// Not QWidget::setMask: the shape is in device pixels, which Qt's mask is not.
+// WORKAROUND(Qt 6.4): Qt takes the empty mask of an all-key picture for no mask at all and shows
+// the whole window in the key colour.
 void OverlayView::Reshape() {
     const ArgbImage& picture = presenter_.Picture();
     const OverlayShape shape = presenter_.Shape();
@@ -186,7 +190,8 @@ void OverlayView::paintEvent(QPaintEvent*) {
 
 void OverlayView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Some window managers place a new window themselves right after mapping it: put it back.
+    // WORKAROUND(X11 window managers): some place a new window themselves right after mapping it:
+    // put it back.
     QTimer::singleShot(0, this, [this] {
         presenter_.ForgetPlace();
         Sync();
@@ -203,8 +208,8 @@ WindowHandle OverlayView::Handle() {
 // moved on the screen. Run it within a dispatch, where the pointer's position is fresh.
 QPoint OverlayView::InIdleImage(QPointF global) {
     QPointF g = ToDevice(global);
-    // Qt hands a scaled window's pointer positions over in whole scaled units, which lose every
-    // other device pixel at a scale of 2: the window system has the exact one.
+    // WORKAROUND(Qt 6.4): Qt hands a scaled window's pointer positions over in whole scaled units,
+    // which lose every other device pixel at a scale of 2: the window system has the exact one.
     int x = 0;
     int y = 0;
     if (Scale() != 1.0 && app_.UsedServices().input.CursorPos(x, y)) g = QPointF(x, y);

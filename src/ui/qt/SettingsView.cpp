@@ -118,9 +118,9 @@ void SettingsView::Build() {
             case Kind::kBar: {
                 auto* w = new QScrollBar(Qt::Horizontal, holder);
                 w->setFocusPolicy(Qt::StrongFocus);
-                // QScrollBar starts with inverted controls, which on a horizontal bar makes Left
-                // step up and Right step down; the wheel, which they also turn round, then steps
-                // the way it turns.
+                // WORKAROUND(Qt 6.4): QScrollBar starts with inverted controls, which on a
+                // horizontal bar makes Left step up and Right step down; the wheel, which they
+                // also turn round, then steps the way it turns.
                 w->setInvertedControls(false);
                 // The bar steps by itself, by the steps the presenter gave it; every position it
                 // reports, each step of a drag included, goes to the model.

@@ -6,8 +6,9 @@
 
 #include "platform/win32/RawInputChanges.h"
 
-// Reports as a real keyboard and mouse give them; SendInput under Wine gives no scan codes, so
-// the sides of the modifiers are tested here.
+// Reports as a real keyboard and mouse give them.
+// WORKAROUND(Wine): SendInput under Wine gives no scan codes, so the sides of the modifiers are
+// tested here.
 namespace vp {
 namespace {
 

@@ -6,10 +6,10 @@
 # overrides), made on first use with the null display driver, which needs no X server and gives
 # the English key names.
 #
-# Wine starts a wineserver and background services (services.exe, explorer.exe, ...) with the
-# first program of a session, and they inherit that program's standard streams. Under CTest those
-# are pipes that then never close and the test never ends. So the server is started here, once,
-# with every stream on /dev/null, and the services with it.
+# WORKAROUND(Wine): Wine starts a wineserver and background services (services.exe,
+# explorer.exe, ...) with the first program of a session, and they inherit that program's standard
+# streams. Under CTest those are pipes that then never close and the test never ends. So the
+# server is started here, once, with every stream on /dev/null, and the services with it.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM [ARGS...]" >&2; exit 2; }
@@ -49,10 +49,10 @@ mkdir -p "$WINEPREFIX"
 ) 9>"$WINEPREFIX.lock" </dev/null >/dev/null 2>&1 ||
     { echo "$0: cannot start Wine in $WINEPREFIX" >&2; exit 1; }
 
-# Now and then (a few starts in a thousand, seen only under CTest) Wine's loader cannot map the
-# shared user data page and exits with status 1 before the program runs ("failed to map the shared
-# user data: c0000018"). The program never ran, so it is started again. Its standard error goes
-# through a file to tell, and is passed on when it ends.
+# WORKAROUND(Wine): now and then (a few starts in a thousand, seen only under CTest) Wine's loader
+# cannot map the shared user data page and exits with status 1 before the program runs ("failed to
+# map the shared user data: c0000018"). The program never ran, so it is started again. Its
+# standard error goes through a file to tell, and is passed on when it ends.
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 status=0

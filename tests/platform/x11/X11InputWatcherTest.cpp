@@ -224,7 +224,8 @@ TEST_F(X11InputWatcherTest, ALayoutChangeIsNewsAndStillRenamesTheKeys) {
 }
 
 // Xvfb's one output is "screen"; a user monitor named after it takes its place, as when a monitor
-// changes its mode. Setting a monitor sends no notice, and Xvfb changes no size: the output going
+// changes its mode.
+// WORKAROUND(Xvfb): setting a monitor sends no notice, and Xvfb changes no size: the output going
 // off and on again does, as a real mode change would.
 constexpr const char* kModeChange =
     "xrandr --output screen --off --fb 1280x1024 && xrandr --output screen --mode 1280x1024";

@@ -63,7 +63,8 @@ TEST_F(X11KeyInputTest, HeldKeysAndButtonsReadWhileAnotherWindowHasTheFocus) {
         std::string press;
         std::vector<int> codes;  // exactly the codes that read as held
     };
-    // Right-hand modifiers by keycode: xdotool presses the left one too when given Control_R.
+    // WORKAROUND(xdotool): given Control_R, xdotool presses the left one too, so right-hand
+    // modifiers go by keycode.
     const Case cases[] = {
         {"Control_L", {17, 162}},
         {KeyTyping(XKB_KEY_Control_R), {17, 163}},
