@@ -16,10 +16,10 @@
 #include "ui/win32/Win32AboutView.h"
 #include "ui/win32/Win32OverlayView.h"
 #include "ui/win32/Win32SettingsView.h"
-#include "ui/win32/Win32TrayIcon.h"
+#include "ui/win32/Win32TrayView.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    vp::win32ui::DeclarePerMonitorDpiAwareness();
+    vp::ui::DeclarePerMonitorDpiAwareness();
     // The picture codecs are COM objects; the shell wants a single-threaded apartment.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
@@ -34,9 +34,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         ::CoUninitialize();
         return 1;
     }
-    vp::win32ui::WicPictureLoader pictures;
-    vp::win32ui::Win32ErrorBox errorBox;
-    vp::win32ui::ShellUrlOpener opener;
+    vp::ui::WicPictureLoader pictures;
+    vp::ui::Win32ErrorBox errorBox;
+    vp::ui::ShellUrlOpener opener;
 
     vp::ProgramStart start(*platform, {pictures, errorBox, opener});
     vp::Application& app = start.App();
@@ -44,15 +44,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // own window exists before its creation handler runs, as the colour key needs it. The
     // platform's news comes as window messages to this thread, dispatched by the loop below or a
     // modal one.
-    vp::win32ui::Win32OverlayView overlay(app, *platform->overlayWindow);
+    vp::ui::Win32OverlayView overlay(app, *platform->overlayWindow);
     opener.SetOwner(overlay.Handle());
     start.Create();
-    vp::win32ui::Win32SettingsView settings(app);
-    vp::win32ui::Win32AboutView about(app);
+    vp::ui::Win32SettingsView settings(app);
+    vp::ui::Win32AboutView about(app);
     errorBox.AddOwner(settings.Handle());
     errorBox.AddOwner(about.Handle());
-    vp::win32ui::Win32TrayIcon tray(app);
-    vp::win32ui::Win32TimerHost timers(app);
+    vp::ui::Win32TrayView tray(app);
+    vp::ui::Win32TimerHost timers(app);
     start.AddView([&] { overlay.Sync(); });
     start.AddView([&] { settings.Sync(); });
     start.AddView([&] { about.Sync(); });

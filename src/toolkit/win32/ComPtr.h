@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // Holds one COM reference and releases it.
 template <class T>
@@ -22,4 +22,4 @@ private:
     T* p_ = nullptr;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 namespace {
 
@@ -52,4 +52,4 @@ HFONT DialogFont(UINT dpi) {
     return font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

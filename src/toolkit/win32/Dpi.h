@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // The forms are designed in pixels at 96 DPI, the Windows default.
 constexpr UINT kDesignDpi = 96;
@@ -26,4 +26,4 @@ void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
 // by default; kept for the program's run.
 HFONT DialogFont(UINT dpi);
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 FormBitmap::~FormBitmap() {
     if (dc_) {
@@ -47,4 +47,4 @@ std::uint32_t FormBitmap::PixelAt(int x, int y) const {
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -6,7 +6,7 @@
 
 #include "present/ArgbImage.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // A form's picture as a 32-bit bitmap in a memory device context, for BitBlt.
 class FormBitmap {
@@ -35,4 +35,4 @@ private:
     std::uint32_t* bits_ = nullptr;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -1,6 +1,6 @@
 #include "GdiColor.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 COLORREF ColorRefOf(ColorValue color) {
     if (color & 0x80000000u) return ::GetSysColor(static_cast<int>(color & 0xFFu));
@@ -12,4 +12,4 @@ std::uint32_t PixelOf(ColorValue color) {
     return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

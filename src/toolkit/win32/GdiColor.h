@@ -6,7 +6,7 @@
 
 #include "core/Colors.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // A Windows colour value for GDI: system colours (high bit set) are looked up.
 COLORREF ColorRefOf(ColorValue color);
@@ -14,4 +14,4 @@ COLORREF ColorRefOf(ColorValue color);
 // The same colour as an opaque pixel 0xFFRRGGBB, as pictures and 32-bit DIBs hold it.
 std::uint32_t PixelOf(ColorValue color);
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

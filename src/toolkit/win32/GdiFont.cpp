@@ -1,6 +1,6 @@
 #include "GdiFont.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 GdiFont::GdiFont(const FontSpec& font, DWORD quality, UINT dpi) {
     // A negative height asks for the character height, which is what a pixel size means.
@@ -15,4 +15,4 @@ GdiFont::~GdiFont() {
     if (font_) ::DeleteObject(font_);
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

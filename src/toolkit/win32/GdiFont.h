@@ -5,7 +5,7 @@
 #include "Dpi.h"
 #include "core/Label.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // A GDI font made from a model font, deleted with the object. Its pixel height is designed at
 // 96 DPI and scaled to `dpi`; a size in points converts at `dpi`.
@@ -21,4 +21,4 @@ private:
     HFONT font_;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -4,7 +4,7 @@
 
 #include "GdiFont.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 GdiTextPainter::GdiTextPainter() : dc_(::CreateCompatibleDC(nullptr)) {}
 
@@ -53,4 +53,4 @@ TextInk GdiTextPainter::Ink(const Label& label, double /*scale*/) {
     return ink;
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -4,7 +4,7 @@
 
 #include "present/TextPainter.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // Captions drawn by GDI into a bitmap of their own, hard-edged so that the key colour around them
 // stays exact. Windows' overlay is not scaled: `scale` is taken as 1.
@@ -21,4 +21,4 @@ private:
     HDC dc_;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

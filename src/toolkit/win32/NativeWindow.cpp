@@ -5,7 +5,7 @@
 
 #include "present/DialogShowing.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 NativeWindow::~NativeWindow() {
     if (hwnd_) {
@@ -70,4 +70,4 @@ void NativeWindow::CentreOnScreen() {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // A window of a class of our own whose messages reach a member function. The object must outlive
 // its window; the destructor destroys the window.
@@ -29,4 +29,4 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -4,7 +4,7 @@
 
 #include "core/Platform.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // Opens web addresses through the shell's "open" verb; the result is not looked at.
 class ShellUrlOpener final : public IUrlOpener {
@@ -17,4 +17,4 @@ private:
     HWND owner_ = nullptr;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -11,7 +11,7 @@
 #include "ComPtr.h"
 #include "core/PictureError.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 namespace {
 
@@ -95,4 +95,4 @@ PicturePtr WicPictureLoader::LoadFromFile(const std::string& path) {
     return picture;
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

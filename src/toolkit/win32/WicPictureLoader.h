@@ -2,7 +2,7 @@
 
 #include "core/Platform.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // Decodes picture files with the system's imaging codecs (WIC). Needs COM on the calling thread.
 class WicPictureLoader final : public IPictureLoader {
@@ -12,4 +12,4 @@ public:
     PicturePtr LoadFromFile(const std::string& path) override;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -1,6 +1,6 @@
 #include "Win32ErrorBox.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 HWND Win32ErrorBox::Owner() const {
     if (HWND active = ::GetActiveWindow(); active && ::IsWindowVisible(active)) return active;
@@ -15,4 +15,4 @@ bool Win32ErrorBox::Show(const std::string& title, const std::string& text) {
                          MB_OKCANCEL | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND) == IDOK;
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -6,7 +6,7 @@
 
 #include "core/Platform.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // The application's error box: the error icon, OK and Cancel, in front of every window of the
 // program. It is owned by the program's active window, or else by the first visible window added
@@ -22,4 +22,4 @@ private:
     std::vector<HWND> owners_;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

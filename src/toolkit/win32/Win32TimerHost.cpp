@@ -1,6 +1,6 @@
 #include "Win32TimerHost.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 Win32TimerHost::Win32TimerHost(Application& app) : app_(app), soon_(app.Timers().size()) {
     Create("VeltraneProTimers", 0, 0, 0, "", 0, 0, 0, 0, HWND_MESSAGE);
@@ -56,4 +56,4 @@ LRESULT Win32TimerHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     return 0;
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -6,7 +6,7 @@
 #include "core/Application.h"
 #include "core/Timer.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // Runs the model's timers as system timers of a message-only window on the GUI thread, each tick
 // through the application's guard. A modal loop (the error box) dispatches them too.
@@ -39,4 +39,4 @@ private:
     std::vector<bool> soon_;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

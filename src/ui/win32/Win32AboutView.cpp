@@ -4,7 +4,7 @@
 #include "toolkit/win32/GdiColor.h"
 #include "toolkit/win32/GdiFont.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 namespace {
 
@@ -100,4 +100,4 @@ LRESULT Win32AboutView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     return NativeWindow::HandleMessage(message, wParam, lParam);
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -4,7 +4,7 @@
 #include "present/AboutPresenter.h"
 #include "toolkit/win32/NativeWindow.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // The About window: a fixed dialog frame, always on top, with the title, the raised panel and the
 // credits painted where the presenter lays them out for the monitor's DPI. Its close button and Esc
@@ -25,4 +25,4 @@ private:
     AboutPresenter presenter_;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -7,7 +7,7 @@
 
 #include "toolkit/win32/GdiColor.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 namespace {
 
@@ -206,4 +206,4 @@ LRESULT Win32OverlayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -12,7 +12,7 @@
 #include "toolkit/win32/GdiTextPainter.h"
 #include "toolkit/win32/NativeWindow.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // The overlay on screen: a layered, topmost tool window (no task-bar button, never activated by a
 // click) showing the model's pictures. The key colour and the opacity both go through the layered
@@ -55,4 +55,4 @@ private:
     } hint_;
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -4,7 +4,7 @@
 
 #include "toolkit/win32/Dpi.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 namespace {
 
@@ -266,4 +266,4 @@ LRESULT Win32SettingsView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -10,7 +10,7 @@
 #include "present/TextMeasure.h"
 #include "toolkit/win32/NativeWindow.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // The Settings window on screen: one native control per control the presenter lays out. What the
 // user does goes to the presenter; what the model changes comes back through Sync() without running
@@ -47,4 +47,4 @@ private:
     HWND focus_ = nullptr;  // the control to give the focus back to when the window is active
 };
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

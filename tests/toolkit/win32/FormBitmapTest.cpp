@@ -8,7 +8,7 @@
 #include "toolkit/win32/GdiColor.h"
 #include "toolkit/win32/GdiTextPainter.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 namespace {
 
 struct Overlay : Form {
@@ -73,4 +73,4 @@ TEST(GdiColor, SystemColoursAreLookedUp) {
 }
 
 }  // namespace
-}  // namespace vp::win32ui
+}  // namespace vp::ui

@@ -6,14 +6,14 @@
 #include "present/TrayMenu.h"
 #include "toolkit/win32/NativeWindow.h"
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 // The notification-area icon with its tooltip and the four-item popup menu, opened when the right
 // button is released over the icon.
-class Win32TrayIcon : public NativeWindow {
+class Win32TrayView : public NativeWindow {
 public:
-    explicit Win32TrayIcon(Application& app);
-    ~Win32TrayIcon() override;
+    explicit Win32TrayView(Application& app);
+    ~Win32TrayView() override;
 
     void Sync();
 
@@ -35,4 +35,4 @@ private:
 // An icon from a picture with an alpha channel; null when there is none.
 HICON IconOf(const PicturePtr& picture);
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui

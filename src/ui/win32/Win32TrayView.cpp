@@ -1,11 +1,11 @@
-#include "Win32TrayIcon.h"
+#include "Win32TrayView.h"
 
 #include <shellapi.h>
 
 #include <cstring>
 #include <vector>
 
-namespace vp::win32ui {
+namespace vp::ui {
 
 namespace {
 
@@ -59,7 +59,7 @@ HICON IconOf(const PicturePtr& picture) {
     return icon;
 }
 
-Win32TrayIcon::Win32TrayIcon(Application& app) : tray_(app) {
+Win32TrayView::Win32TrayView(Application& app) : tray_(app) {
     // A hidden top-level window: the menu needs a window that can come to the foreground.
     Create("VeltraneProTray", 0, WS_EX_TOOLWINDOW, WS_POPUP, "", 0, 0, 0, 0);
     taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
@@ -73,13 +73,13 @@ Win32TrayIcon::Win32TrayIcon(Application& app) : tray_(app) {
     }
 }
 
-Win32TrayIcon::~Win32TrayIcon() {
+Win32TrayView::~Win32TrayView() {
     Remove();
     if (menu_) ::DestroyMenu(menu_);
     if (icon_) ::DestroyIcon(icon_);
 }
 
-void Win32TrayIcon::Sync() {
+void Win32TrayView::Sync() {
     if (const auto visible = tray_.VisibilityChange(shown_)) {
         if (*visible)
             Add();
@@ -88,7 +88,7 @@ void Win32TrayIcon::Sync() {
     }
 }
 
-void Win32TrayIcon::Add() {
+void Win32TrayView::Add() {
     NOTIFYICONDATAA data = IconData(Handle());
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = kCallback;
@@ -98,14 +98,14 @@ void Win32TrayIcon::Add() {
     shown_ = ::Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
 }
 
-void Win32TrayIcon::Remove() {
+void Win32TrayView::Remove() {
     if (!shown_) return;
     NOTIFYICONDATAA data = IconData(Handle());
     ::Shell_NotifyIconA(NIM_DELETE, &data);
     shown_ = false;
 }
 
-void Win32TrayIcon::ShowMenu() {
+void Win32TrayView::ShowMenu() {
     POINT at;
     ::GetCursorPos(&at);
     // Without the foreground the menu would not close when the user clicks elsewhere.
@@ -116,7 +116,7 @@ void Win32TrayIcon::ShowMenu() {
     if (chosen >= kFirstItemId) tray_.Choose(chosen - kFirstItemId);
 }
 
-LRESULT Win32TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32TrayView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kCallback) {
         if (LOWORD(lParam) == WM_RBUTTONUP) ShowMenu();
         return 0;
@@ -132,4 +132,4 @@ LRESULT Win32TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return NativeWindow::HandleMessage(message, wParam, lParam);
 }
 
-}  // namespace vp::win32ui
+}  // namespace vp::ui
