@@ -59,7 +59,7 @@ public:
     CheckBox hideUntilClickCheck{"hideUntilClickCheck"};
 
     // The view centres the window on the desktop when it first shows it, and keeps its place after.
-    bool CenterOnFirstShow = true;
+    bool CentreOnFirstShow = true;
 
     // Every control in design order; a container always comes before what it holds.
     const std::vector<Placement>& Controls() const { return controls_; }

@@ -89,7 +89,7 @@ public:
                     const std::function<std::string(std::size_t)>& editText);
     // Whether the view shows, hides or centres and shows the window now.
     DialogShowing::Step SyncShowing() {
-        return showing_.Sync(form_.Visible, form_.CenterOnFirstShow);
+        return showing_.Sync(form_.Visible, form_.CentreOnFirstShow);
     }
 
 private:

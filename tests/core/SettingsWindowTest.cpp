@@ -50,7 +50,7 @@ TEST(SettingsWindowDesign, WindowControlsRangesAndContainers) {
     EXPECT_EQ(w.Style, FormStyle::kStayOnTop);
     EXPECT_EQ(w.Border, BorderStyle::kSizeable);
     EXPECT_FALSE(w.Visible);
-    EXPECT_TRUE(w.CenterOnFirstShow);
+    EXPECT_TRUE(w.CentreOnFirstShow);
 
     // The fill relies on these start states: it runs a handler only where it moves a control.
     struct Bar {
