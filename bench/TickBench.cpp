@@ -25,8 +25,8 @@ struct RealTick {
 
     RealTick() {
         app.Create();
-        store.WriteInt(app.Overlay().settingsKey(), "noclick", 200);
-        store.WriteInt(app.Overlay().settingsKey(), "onclick", 100);
+        store.WriteInt(app.Overlay().SettingsKey(), "noclick", 200);
+        store.WriteInt(app.Overlay().SettingsKey(), "onclick", 100);
     }
     void Run(vp::Timer& timer, benchmark::State& state) {
         const auto before = input.RoundTrips();

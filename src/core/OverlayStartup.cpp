@@ -26,7 +26,7 @@ void OverlayWindow::OnStartupTick() {
 // A preset copy gets no defaults here: the presets step gives it its values.
 void OverlayWindow::FirstRunStep() {
     using namespace stored;
-    const StoredKey key(app_.UsedServices().store, settingsKey());
+    const StoredKey key(app_.UsedServices().store, SettingsKey());
     if (key.Read(kFirstRunDone) == kOn) return;
     if (!IsPresetName(exeBaseName)) {
         key.Write(kIdleOpacity, *kIdleOpacity.firstRun);

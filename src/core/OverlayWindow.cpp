@@ -78,7 +78,7 @@ OverlayWindow::OverlayWindow(Application& app) : Form("overlayWindow"), app_(app
     trayIcon.Visible = true;
 }
 
-std::string OverlayWindow::settingsKey() const {
+std::string OverlayWindow::SettingsKey() const {
     return SettingsKeyOf(exeBaseName);
 }
 
@@ -130,7 +130,7 @@ void OverlayWindow::OnCreate() {
 // given to the idle image and the window at once and stored (unless `mayStore` is false). Both
 // sizes are in use before anything is stored, so a write that fails leaves none unset.
 void OverlayWindow::ValidateStoredSize(bool mayStore) {
-    const StoredKey key(app_.UsedServices().store, settingsKey());
+    const StoredKey key(app_.UsedServices().store, SettingsKey());
     const std::int32_t width = key.Read(stored::kPictureWidth);
     const bool widthTaken = stored::kPictureWidth.atStartup->Contains(width);
     if (widthTaken) {
@@ -220,7 +220,7 @@ void OverlayWindow::OnClickTick() {
     if (app_.HideUntilClick() && !anyHeld)
         opacity = 1;  // nearly invisible, yet still on screen; no store read
     else
-        opacity = StoredKey(app_.UsedServices().store, settingsKey())
+        opacity = StoredKey(app_.UsedServices().store, SettingsKey())
                       .Read(anyHeld ? stored::kPressedOpacity : stored::kIdleOpacity);
     // A read that fails for a moment (an editor rewriting the file, the file moved away) keeps the
     // opacity in use rather than showing the failure value's low byte.
@@ -318,7 +318,7 @@ void OverlayWindow::OnFollowTick() {
 // The window takes the size cached by the previous refresh; the store is read afterwards, so a new
 // size reaches the images one refresh before the window.
 void OverlayWindow::OnSizeTick() {
-    const StoredKey key(app_.UsedServices().store, settingsKey());
+    const StoredKey key(app_.UsedServices().store, SettingsKey());
     const std::int32_t follow = key.Read(stored::kFollowPointer);
     Width = pictureWidth;
     Height = pictureHeight + kCaptionStrip;

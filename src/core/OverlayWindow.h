@@ -85,7 +85,7 @@ public:
     std::int32_t dragOriginX = 0;
     std::int32_t dragOriginY = 0;
 
-    std::string settingsKey() const;
+    std::string SettingsKey() const;
 
     // Loads the pictures, learns the executable's name and checks the stored picture size.
     void OnCreate();

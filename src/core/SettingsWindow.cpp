@@ -121,7 +121,7 @@ Control* SettingsWindow::ContainerOf(const Control& control) const {
 }
 
 StoredKey SettingsWindow::Key() const {
-    return StoredKey(app_.UsedServices().store, app_.Overlay().settingsKey(),
+    return StoredKey(app_.UsedServices().store, app_.Overlay().SettingsKey(),
                      StoredKey::Writer::kSettingsWindow);
 }
 

@@ -100,7 +100,7 @@ TEST_F(Startup, AMissingPictureIsReportedAndOkGoesOnStoringNothing) {
     EXPECT_EQ(h.pictures.loaded.size(), 36u);
     EXPECT_EQ(h.Overlay().StateImage(36).Picture->argb, DesignerPicture(36)->argb);
     EXPECT_EQ(h.Overlay().exeBaseName, "VeltranePro");
-    EXPECT_EQ(h.Overlay().settingsKey(), kKey);
+    EXPECT_EQ(h.Overlay().SettingsKey(), kKey);
     h.store.Set(kKey, "noclick", 77);
     h.clock.Advance(150);
     EXPECT_EQ(h.Overlay().AlphaBlendValue, 77);
