@@ -98,12 +98,7 @@ bool Application::Guarded(const std::function<void()>& handler) {
 void Application::Tick(Timer& timer) {
     if (terminated_ || !timer.Enabled()) return;
     wakes_.BeforeTick(timer);
-    const bool ok = Guarded([this, &timer] {
-        if (timer.OnTimer) timer.OnTimer();
-        // The size refresh reads the store again on its news (or on every tick, where no news
-        // comes): the open Settings window's boxes follow the store with it.
-        if (&timer == &overlay_.sizeTimer && settings_.Visible) settings_.FollowStore();
-    });
+    const bool ok = Guarded(timer.OnTimer);
     // The views have shown the tick's doing by now: a press's time on screen starts here.
     overlay_.StartPressShownTime();
     wakes_.AfterTick(timer, !ok);

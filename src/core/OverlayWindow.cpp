@@ -334,6 +334,9 @@ void OverlayWindow::OnSizeTick() {
     if (app_.SettingsVisible()) {
         for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Width = pictureWidth;
         for (int n = 1; n <= kStateImageCount; ++n) StateImage(n).Height = pictureHeight;
+        // This tick reads the store again on its news (or polls, where none comes): the open
+        // Settings window's boxes follow the store with it.
+        app_.Settings().FollowStore();
     }
 }
 

@@ -174,7 +174,9 @@ std::optional<FileSettingsStore::LockFailure> FileSettingsStore::Lock() {
         lockHeldElsewhere_ = err == EWOULDBLOCK;
         if (err != 0) {
             ::close(fd);
-            failure = LockFailure{"locking", lockPath, err};
+            // Only the lock is waited for: a busy one is one somebody held too long.
+            failure = LockFailure{"locking", lockPath, err,
+                                  err == EWOULDBLOCK ? kLockHeldTooLong : std::string_view{}};
         } else {
             lockFd_ = fd;
             lockDepth_ = 1;
@@ -219,13 +221,11 @@ void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& 
         throw SettingsWriteError(message + ": " + cause, cause);
     };
     // err is taken before any text is built: building it may change errno.
-    const auto failed = [](std::string_view step, const std::string& where, int err) {
+    const auto failed = [](std::string_view step, const std::string& where, int err,
+                           std::string_view why = {}) {
         std::string cause(step);
         if (!where.empty()) cause += " \"" + where + "\"";
-        // Only the lock is waited for: a busy lock is one somebody held too long.
-        if (step == "locking" && err == EWOULDBLOCK)
-            return cause + ": " + std::string(kLockHeldTooLong);
-        return cause + ": " + ErrorText(err);
+        return cause + ": " + (why.empty() ? ErrorText(err) : std::string(why));
     };
     if (folder_.empty()) fail(failed("no home folder to keep settings in", {}, ENOENT));
     if (wanted.empty()) fail(failed("the key path names no key", keyPath, EINVAL));
@@ -236,7 +236,8 @@ void FileSettingsStore::WriteInt(const std::string& keyPath, const std::string& 
     // that moment, and this write counts as done then; nothing written later is lost.
     if (Holds(FileFor(keyPath), encodedName, value)) return;
 
-    if (const auto failure = Lock()) fail(failed(failure->step, failure->where, failure->err));
+    if (const auto failure = Lock())
+        fail(failed(failure->step, failure->where, failure->err, failure->why));
     struct Unlocker {
         FileSettingsStore& store;
         ~Unlocker() { store.Unlock(); }

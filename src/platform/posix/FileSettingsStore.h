@@ -50,6 +50,8 @@ private:
         std::string_view step;
         std::string where;
         int err;
+        // Said instead of the system's text for err, where that would not tell what happened.
+        std::string_view why = {};
     };
     // Takes the folder's lock, making the folder if needed; within this process it is taken
     // again by whoever holds it already. Unlock() once for every Lock() that succeeded.
