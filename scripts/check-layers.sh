@@ -14,8 +14,8 @@ layers='
 src/core                core                                      std
 src/present             core present                              std
 src/platform/posix      core platform/posix                       std posix
-src/platform/x11        core platform/x11 platform/posix          std posix x11
-src/platform/win32      core platform/win32                       std windows
+src/platform/x11        core present platform/x11 platform/posix  std posix x11
+src/platform/win32      core present platform/win32               std windows
 src/toolkit/qt          core present toolkit/qt                   std qt
 src/toolkit/win32       core present toolkit/win32                std windows
 src/ui/qt               core present ui/qt toolkit/qt             std qt

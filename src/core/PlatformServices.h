@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "KeyInput.h"
-#include "OverlayWindowSystem.h"
 #include "Platform.h"
 #include "SettingsStore.h"
 #include "WakeSource.h"
@@ -16,8 +15,6 @@ struct PlatformServices {
     std::unique_ptr<IKeyInput> input;
     std::unique_ptr<ISettingsStore> store;
     std::unique_ptr<IProcess> process;
-    // Null where the platform's own views do without it.
-    std::unique_ptr<IOverlayWindowSystem> overlayWindow;
     PlatformRules rules;
     // News of input and of the settings, so that the ticks may rest; none where the platform has
     // no such news (or it is turned off), and the ticks poll. After `input`, which they may use.

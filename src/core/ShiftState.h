@@ -1,17 +1,15 @@
 #pragma once
 
+#include "MouseButtons.h"
+
 namespace vp {
 
-// The buttons and modifiers held at a mouse event.
+// The buttons and modifiers held at a mouse event (before it, for a press or a release).
 struct ShiftState {
-    bool left = false;
-    bool right = false;
-    bool middle = false;
+    MouseButtons buttons;
     bool ctrl = false;
     bool shift = false;
     bool alt = false;
 };
-
-enum class MouseButton { kLeft, kRight, kMiddle };
 
 }  // namespace vp

@@ -18,8 +18,9 @@ int Side(int v, int desktop) {
 }  // namespace
 
 OverlayFramePresenter::OverlayFramePresenter(OverlayWindow& form, TextPainter& text,
-                                             FormCompositor::ColorLookup colorOf)
-    : form_(form), compositor_(text, colorOf), router_(form) {
+                                             FormCompositor::ColorLookup colorOf,
+                                             OverlayPressRouter::DoubleClickRule doubleClick)
+    : form_(form), compositor_(text, colorOf), router_(form, doubleClick) {
     frame_.onTop = form.Style == FormStyle::kStayOnTop;
 }
 
@@ -44,7 +45,7 @@ OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
     c.visible = now.visible != was.visible;
     c.onTop = now.onTop != was.onTop;
     c.size = first_ || now.width != was.width || now.height != was.height || now.scale != was.scale;
-    c.place = first_ || placeForgotten_ || now.left != was.left || now.top != was.top;
+    c.place = first_ || now.left != was.left || now.top != was.top;
     c.alpha = first_ || now.alpha != was.alpha;
     c.clicksThrough = first_ || now.clicksThrough != was.clicksThrough;
     c.colorKey = first_ || now.colorKey != was.colorKey;
@@ -59,16 +60,18 @@ OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
     }
     frame_ = now;
     first_ = false;
-    placeForgotten_ = false;
     router_.Remember();
     return c;
 }
 
 OverlayFramePresenter::Reach OverlayFramePresenter::Press(int x, int y, MouseButton button,
-                                                          Buttons heldBefore, bool secondClick) {
+                                                          MouseButtons heldBefore,
+                                                          PressMoment moment) {
     Reach reach;
+    // Every press counts towards a double-click, wherever it lands.
+    const bool second = router_.SecondClick(button, moment);
     reach.press = router_.IsIdleImage(router_.Press(x, y, button, heldBefore));
-    reach.doubleClick = reach.press && secondClick && button == MouseButton::kLeft;
+    reach.doubleClick = reach.press && second && button == MouseButton::kLeft;
     return reach;
 }
 

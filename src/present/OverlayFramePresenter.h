@@ -73,11 +73,12 @@ struct OverlayFrameChanges {
 // made; the first frame brings every other item.
 class OverlayFramePresenter {
 public:
-    using Buttons = OverlayPressRouter::Buttons;
+    using PressMoment = OverlayPressRouter::PressMoment;
 
     // The form and the painter must outlive the presenter.
     OverlayFramePresenter(OverlayWindow& form, TextPainter& text,
-                          FormCompositor::ColorLookup colorOf = &ArgbOf);
+                          FormCompositor::ColorLookup colorOf = &ArgbOf,
+                          OverlayPressRouter::DoubleClickRule doubleClick = {});
 
     // The next frame for the model as it is now; returns what changed since the last. The model
     // learns the window's size on screen (following the pointer places it by that).
@@ -89,23 +90,20 @@ public:
     OverlayShape Shape() const {
         return OverlayShape::Of(Picture(), frame_.colorKey, frame_.shapeAlpha);
     }
-    // The window may no longer be where the last frame put it (a window manager placed it): the
-    // next frame places it again.
-    void ForgetPlace() { placeForgotten_ = true; }
 
     // Which of the idle picture's handlers a press reaches.
     struct Reach {
         bool press = false;
         bool doubleClick = false;
     };
-    // A press at a point of the window (the form's units) with the buttons held before it;
-    // `secondClick` when the toolkit reports it as the second of a double-click.
-    Reach Press(int x, int y, MouseButton button, Buttons heldBefore, bool secondClick = false);
+    // A press at a point of the window (the form's units) with the buttons held before it, and
+    // where and when on the screen it happened (for telling a double-click).
+    Reach Press(int x, int y, MouseButton button, MouseButtons heldBefore, PressMoment moment);
     // Whether the pointer's moves go to the idle picture (it is being dragged).
     bool MovesReachIdleImage() const { return router_.IsIdleImage(router_.Captured()); }
     // Whether the window holds the pointer: a press reached a control and a button is still down.
     bool HoldsPointer() const { return router_.Captured() != nullptr; }
-    void Release(Buttons stillHeld) { router_.Release(stillHeld); }
+    void Release(MouseButtons stillHeld) { router_.Release(stillHeld); }
     // The window system took the pointer away.
     void Drop() { router_.Drop(); }
     // The hint at a point of the window, empty for none.
@@ -125,7 +123,6 @@ private:
     OverlayPressRouter router_;
     OverlayFrame frame_;
     bool first_ = true;
-    bool placeForgotten_ = false;
 };
 
 }  // namespace vp

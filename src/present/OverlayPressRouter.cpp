@@ -1,29 +1,33 @@
 #include "OverlayPressRouter.h"
 
+#include <cstdlib>
+
 namespace vp {
 
-OverlayPressRouter::Buttons OverlayPressRouter::ButtonOf(MouseButton button) {
-    switch (button) {
-        case MouseButton::kLeft:
-            return kLeftButton;
-        case MouseButton::kMiddle:
-            return kMiddleButton;
-        case MouseButton::kRight:
-            return kRightButton;
-    }
-    return kNoButton;
-}
-
 void OverlayPressRouter::Remember() {
-    layersWhileHeld_[ButtonsOf(form_.held)] = CurrentLayers();
+    layersWhileHeld_[form_.held.Buttons().Bits()] = CurrentLayers();
 }
 
-const Control* OverlayPressRouter::Press(int x, int y, MouseButton button, Buttons heldBefore) {
+const Control* OverlayPressRouter::Press(int x, int y, MouseButton button,
+                                         MouseButtons heldBefore) {
     if (captured_) return captured_;
-    const Layers& before = layersWhileHeld_[heldBefore & 7u];
+    const Layers& before = layersWhileHeld_[heldBefore.Bits()];
     const Control* target = ControlAt(before.empty() ? CurrentLayers() : before, x, y);
     if (button == MouseButton::kLeft) captured_ = target;
     return target;
+}
+
+bool OverlayPressRouter::SecondClick(MouseButton button, PressMoment moment) {
+    const bool second =
+        firstClick_ && firstClick_->button == button &&
+        moment.timeMs - firstClick_->moment.timeMs <= rule_.timeMs &&  // the clock wraps
+        2 * std::abs(moment.screenX - firstClick_->moment.screenX) <= rule_.width &&
+        2 * std::abs(moment.screenY - firstClick_->moment.screenY) <= rule_.height;
+    if (second)
+        firstClick_.reset();
+    else
+        firstClick_ = FirstClick{button, moment};
+    return second;
 }
 
 std::string OverlayPressRouter::HintAt(int x, int y) const {

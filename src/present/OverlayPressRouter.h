@@ -1,15 +1,31 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Control.h"
-#include "core/HeldInputs.h"
+#include "core/MouseButtons.h"
 #include "core/OverlayWindow.h"
-#include "core/ShiftState.h"
 
 namespace vp {
+
+// The system's double-click time and the rectangle, centred on the first press, that the second
+// must fall into, in the window system's pixels.
+struct DoubleClickRule {
+    std::uint32_t timeMs = 500;
+    int width = 4;
+    int height = 4;
+};
+
+// Where and when a press happened, for telling double-clicks.
+struct PressMoment {
+    int screenX = 0;
+    int screenY = 0;
+    std::uint32_t timeMs = 0;
+};
 
 // Which of the overlay's controls a press, a move and the hint reach, the same for every toolkit.
 // Points are in the window's coordinates (the model's units).
@@ -21,35 +37,31 @@ namespace vp {
 // drag neither stops the drag nor lands on the picture it brings up. Only the left button, the
 // one that drags, takes the pointer so: a left press after a right one on the picture is judged
 // like any other, against the right button's picture in front.
+//
+// A press is the second of a double-click when it comes soon enough after the one before, of the
+// same button, close enough to it on the screen (the system's double-click time and rectangle); a
+// third press starts anew.
 class OverlayPressRouter {
 public:
-    // Mouse buttons as bits of a set.
-    using Buttons = unsigned;
-    static constexpr Buttons kNoButton = 0;
-    static constexpr Buttons kLeftButton = 1;
-    static constexpr Buttons kMiddleButton = 2;
-    static constexpr Buttons kRightButton = 4;
-    static Buttons ButtonsOf(bool left, bool middle, bool right) {
-        return (left ? kLeftButton : 0) | (middle ? kMiddleButton : 0) | (right ? kRightButton : 0);
-    }
-    static Buttons ButtonsOf(const HeldInputs& held) {
-        return ButtonsOf(held[kLeft], held[kMiddle], held[kRight]);
-    }
-    static Buttons ButtonOf(MouseButton button);
+    using DoubleClickRule = vp::DoubleClickRule;
+    using PressMoment = vp::PressMoment;
 
     // The form must outlive the router.
-    explicit OverlayPressRouter(const OverlayWindow& form) : form_(form) {}
+    explicit OverlayPressRouter(const OverlayWindow& form, DoubleClickRule rule = {})
+        : form_(form), rule_(rule) {}
 
     // Notes the controls as they lie now, with the buttons the model holds; run at every sync.
     void Remember();
     // A press of a button at a point, with the buttons that were held before it. Returns the
     // control it goes to (a left press's then holds the capture), or null when it reaches none.
-    const Control* Press(int x, int y, MouseButton button, Buttons heldBefore);
+    const Control* Press(int x, int y, MouseButton button, MouseButtons heldBefore);
+    // Notes a press of a button and says whether it is the second of a double-click.
+    bool SecondClick(MouseButton button, PressMoment moment);
     // The control the moves go to, or null.
     const Control* Captured() const { return captured_; }
     // A button came up; the capture ends once none is held.
-    void Release(Buttons stillHeld) {
-        if (stillHeld == kNoButton) captured_ = nullptr;
+    void Release(MouseButtons stillHeld) {
+        if (stillHeld.Empty()) captured_ = nullptr;
     }
     // The window system took the pointer away.
     void Drop() { captured_ = nullptr; }
@@ -70,9 +82,16 @@ private:
     const Control& IdleImage() const { return form_.StateImage(1); }
 
     const OverlayWindow& form_;
+    const DoubleClickRule rule_;
     const Control* captured_ = nullptr;
     // The controls as they last lay with each set of buttons held; empty until seen.
-    std::array<Layers, 8> layersWhileHeld_;
+    std::array<Layers, MouseButtons::kSets> layersWhileHeld_;
+    // The press a next one may make a double-click with.
+    struct FirstClick {
+        MouseButton button;
+        PressMoment moment;
+    };
+    std::optional<FirstClick> firstClick_;
 };
 
 }  // namespace vp

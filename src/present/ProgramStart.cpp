@@ -35,4 +35,16 @@ void ProgramStart::AddView(std::function<void()> sync) {
     views_.push_back(std::move(sync));
 }
 
+void ProgramStart::AddDialogView(std::function<bool()> shown, std::function<void()> build,
+                                 std::function<void()> sync) {
+    views_.push_back([shown = std::move(shown), build = std::move(build), sync = std::move(sync),
+                      built = false]() mutable {
+        if (!built && shown()) {
+            build();
+            built = true;
+        }
+        if (built) sync();
+    });
+}
+
 }  // namespace vp

@@ -39,6 +39,11 @@ public:
     void Create();
     // A view's sync, run after every handler in the order added.
     void AddView(std::function<void()> sync);
+    // A dialog's view, built by `build` only once `shown` first says its window shows: until then
+    // nobody sees it, and its widgets with their fonts would hold memory for nothing. Its `sync`
+    // runs after every handler once it exists, in the order added.
+    void AddDialogView(std::function<bool()> shown, std::function<void()> build,
+                       std::function<void()> sync);
 
 private:
     PlatformServices& platform_;

@@ -1,24 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "BlockText.h"
 #include "CoreHarness.h"
 #include "present/OverlayFramePresenter.h"
 
 namespace vp::test {
 namespace {
-
-// Captions as blocks of two units a character; glyphs are not what these tests look at.
-class BlockText : public TextPainter {
-public:
-    TextInk Ink(const Label& label, double scale) override {
-        TextInk ink;
-        ink.width = 2 * static_cast<int>(label.Caption.size());
-        ink.height = 2;
-        ink.deviceWidth = FormCompositor::DeviceSide(ink.width, scale);
-        ink.deviceHeight = FormCompositor::DeviceSide(ink.height, scale);
-        ink.covered.assign(static_cast<std::size_t>(ink.deviceWidth) * ink.deviceHeight, 1);
-        return ink;
-    }
-};
 
 // Which items a frame changed, as a word per item, for readable failures.
 std::string Changed(const OverlayFrameChanges& c) {
@@ -136,13 +123,6 @@ TEST_F(OverlayFrames, WithoutBlendingTheShapeFollowsTheOpacity) {
     EXPECT_FALSE(presenter.Shape().thinned);
 }
 
-TEST_F(OverlayFrames, AForgottenPlaceIsPlacedAgain) {
-    presenter.Next(screen);
-    presenter.ForgetPlace();
-    EXPECT_EQ(Changed(presenter.Next(screen)), "place");
-    EXPECT_EQ(Changed(presenter.Next(screen)), "");
-}
-
 // Presses go where OverlayPressRouter says; a double-click reaches the model only from the left
 // button on the idle picture.
 TEST_F(OverlayFrames, PressesOnTheIdlePictureReachItsHandlers) {
@@ -150,21 +130,28 @@ TEST_F(OverlayFrames, PressesOnTheIdlePictureReachItsHandlers) {
     const Image& idle = form().IdleImage();
     const int x = idle.Left + 1, y = idle.Top + 1;
     using P = OverlayFramePresenter;
-    const P::Reach right = presenter.Press(x, y, MouseButton::kRight, P::Buttons{}, true);
+    // Right, right: a double-click of the right button is none the model takes.
+    presenter.Press(x, y, MouseButton::kRight, {}, {0, 0, 1000});
+    const P::Reach right = presenter.Press(x, y, MouseButton::kRight, {}, {0, 0, 1100});
     EXPECT_TRUE(right.press);
     EXPECT_FALSE(right.doubleClick);
     EXPECT_FALSE(presenter.HoldsPointer());
-    presenter.Release(OverlayPressRouter::kNoButton);
+    presenter.Release({});
 
-    const P::Reach left = presenter.Press(x, y, MouseButton::kLeft, P::Buttons{}, true);
+    const P::Reach first = presenter.Press(x, y, MouseButton::kLeft, {}, {0, 0, 2000});
+    EXPECT_FALSE(first.doubleClick);
+    presenter.Release({});
+    const P::Reach left = presenter.Press(x, y, MouseButton::kLeft, {}, {0, 0, 2100});
     EXPECT_TRUE(left.press);
     EXPECT_TRUE(left.doubleClick);
     EXPECT_TRUE(presenter.HoldsPointer());
     EXPECT_TRUE(presenter.MovesReachIdleImage());
-    presenter.Release(OverlayPressRouter::kNoButton);
+    presenter.Release({});
     EXPECT_FALSE(presenter.MovesReachIdleImage());
 
-    const P::Reach outside = presenter.Press(-1, -1, MouseButton::kLeft, P::Buttons{}, true);
+    // Off every control, the second press of a double-click reaches nothing.
+    presenter.Press(-1, -1, MouseButton::kLeft, {}, {0, 0, 3000});
+    const P::Reach outside = presenter.Press(-1, -1, MouseButton::kLeft, {}, {0, 0, 3100});
     EXPECT_FALSE(outside.press);
     EXPECT_FALSE(outside.doubleClick);
 }

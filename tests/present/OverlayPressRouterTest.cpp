@@ -10,8 +10,8 @@ namespace vp::test {
 namespace {
 
 using Router = OverlayPressRouter;
-constexpr Router::Buttons L = Router::kLeftButton, M = Router::kMiddleButton,
-                          R = Router::kRightButton, None = Router::kNoButton;
+constexpr MouseButtons L = MouseButton::kLeft, M = MouseButton::kMiddle, R = MouseButton::kRight,
+                       None{};
 
 // The model as a view sees it: the router remembers the pictures at every dispatch, as the views'
 // sync does, and the click display ticks on the virtual clock.
@@ -24,13 +24,13 @@ protected:
         h.clock.Advance(300);
     }
     // The click display's next tick finds these buttons held (pressed on the overlay or anywhere).
-    void Tick(Router::Buttons buttons) {
+    void Tick(MouseButtons buttons) {
         h.input.ReleaseAll();
-        if (buttons & L) h.input.Hold({1});
-        if (buttons & R) h.input.Hold({2});
-        if (buttons & M) h.input.Hold({4});
+        if (buttons.Has(MouseButton::kLeft)) h.input.Hold({1});
+        if (buttons.Has(MouseButton::kRight)) h.input.Hold({2});
+        if (buttons.Has(MouseButton::kMiddle)) h.input.Hold({4});
         // Past a press's shortest time on screen, so that a release shows at once.
-        h.clock.Advance(buttons ? 50 : OverlayWindow::kShortestPressShownMs + 50);
+        h.clock.Advance(!buttons.Empty() ? 50 : OverlayWindow::kShortestPressShownMs + 50);
     }
     // The state picture (1..36) a control is, 0 for none and -1 for another control.
     int Number(const Control* c) {
@@ -53,7 +53,7 @@ struct Step {
         kMove,      // a move: the control it goes to
         kRelease,   // a button comes up with `buttons` still held: the control captured after
     } kind;
-    Router::Buttons buttons;
+    MouseButtons buttons;
     int expected = 0;
     MouseButton pressed = MouseButton::kLeft;
 };
@@ -167,6 +167,46 @@ TEST_F(PressRouting, TheHintShowsOnlyOverTheVisibleIdlePictureWhenItHasOne) {
     EXPECT_EQ(router.HintAt(5, 5), hint);
     idle.Visible = false;
     EXPECT_EQ(router.HintAt(5, 5), "");
+}
+
+// The system's rule, 500 ms and a 4 x 4 rectangle here: the second press of the same button, soon
+// and near enough; a third starts anew.
+TEST(DoubleClicks, TheSecondPressOfAButtonSoonAndNearIsADoubleClick) {
+    struct Press {
+        MouseButton button;
+        int x;
+        int y;
+        std::uint32_t timeMs;
+        bool second;
+    };
+    constexpr MouseButton kL = MouseButton::kLeft, kR = MouseButton::kRight;
+    const struct {
+        const char* name;
+        std::vector<Press> presses;
+    } cases[] = {
+        {"two quick presses in place", {{kL, 10, 10, 1000, false}, {kL, 10, 10, 1200, true}}},
+        {"a third press starts anew",
+         {{kL, 10, 10, 1000, false},
+          {kL, 10, 10, 1100, true},
+          {kL, 10, 10, 1200, false},
+          {kL, 10, 10, 1300, true}}},
+        {"just within the time and the rectangle",
+         {{kL, 10, 10, 1000, false}, {kL, 12, 8, 1500, true}}},
+        {"too late", {{kL, 10, 10, 1000, false}, {kL, 10, 10, 1501, false}}},
+        {"too far", {{kL, 10, 10, 1000, false}, {kL, 13, 10, 1100, false}}},
+        {"another button in between",
+         {{kL, 10, 10, 1000, false}, {kR, 10, 10, 1100, false}, {kL, 10, 10, 1200, false}}},
+        {"across the clock's wrap", {{kL, 0, 0, 0xFFFFFF00u, false}, {kL, 0, 0, 0x40, true}}},
+        {"a press seen earlier than the one before",
+         {{kL, 0, 0, 5000, false}, {kL, 0, 0, 4900, false}}},
+    };
+    CoreHarness h;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Router router(h.Overlay(), {500, 4, 4});
+        for (const Press& p : c.presses)
+            EXPECT_EQ(router.SecondClick(p.button, {p.x, p.y, p.timeMs}), p.second);
+    }
 }
 
 }  // namespace

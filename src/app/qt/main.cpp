@@ -1,18 +1,25 @@
 #include <QApplication>
+#include <QScreen>
+#include <QStyleHints>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "core/Application.h"
 #include "core/CommandLine.h"
 #include "core/OverlayWindow.h"
+#include "present/OverlayOnScreen.h"
 #include "present/ProgramStart.h"
+#include "toolkit/qt/QtHintBalloon.h"
 #include "toolkit/qt/QtPlatform.h"
+#include "toolkit/qt/QtSurfaceNews.h"
+#include "toolkit/qt/QtTextPainter.h"
 #include "toolkit/qt/QtTimerHost.h"
 #include "toolkit/qt/QtWakeNotifiers.h"
 #include "ui/qt/AboutView.h"
-#include "ui/qt/OverlayView.h"
 #include "ui/qt/SettingsView.h"
 #include "ui/qt/TrayView.h"
 
@@ -60,22 +67,41 @@ int main(int argc, char** argv) {
     vp::Application& app = start.App();
     start.Create();
 
-    // The views watch the model; the overlay's window settings come from the platform.
-    vp::ui::OverlayView overlay(app, *platform->overlayWindow);
-    // The Settings and About windows get their widgets when they first show: until then nobody
-    // sees them, and the widgets with their fonts would hold memory for nothing.
+    // The views watch the model. The overlay's window is the window system's own; Qt adds its
+    // text, its hints, its scale and the double-click rule its widgets follow.
+    vp::ui::QtTextPainter text;
+    vp::ui::QtHintBalloon hints;
+    const int doubleClickDistance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    std::optional<vp::OverlayOnScreen> overlay;
+    try {
+        overlay.emplace(app, vp::OverlayOnScreen::Toolkit{
+                                 text,
+                                 &hints,
+                                 [] {
+                                     const QScreen* screen = QGuiApplication::primaryScreen();
+                                     return screen ? screen->devicePixelRatio() : 1.0;
+                                 },
+                                 {static_cast<std::uint32_t>(
+                                      QGuiApplication::styleHints()->mouseDoubleClickInterval()),
+                                  2 * doubleClickDistance, 2 * doubleClickDistance},
+                                 &vp::ArgbOf,
+                                 "VeltranePro"});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
+        return 1;
+    }
+    vp::ui::QtSurfaceNews overlayNews(overlay->Surface());
     std::optional<vp::ui::SettingsView> settings;
     std::optional<vp::ui::AboutView> about;
     vp::ui::TrayView tray(app);
-    start.AddView([&] { overlay.Sync(); });
     start.AddView([&] {
-        if (!settings && app.Settings().Visible) settings.emplace(app);
-        if (settings) settings->Sync();
+        overlay->Sync();
+        overlayNews.AfterSync();
     });
-    start.AddView([&] {
-        if (!about && app.About().Visible) about.emplace(app);
-        if (about) about->Sync();
-    });
+    start.AddDialogView([&] { return app.Settings().Visible; }, [&] { settings.emplace(app); },
+                        [&] { settings->Sync(); });
+    start.AddDialogView([&] { return app.About().Visible; }, [&] { about.emplace(app); },
+                        [&] { about->Sync(); });
     start.AddView([&] { tray.Sync(); });
     // exit(), not quit(): quit() first asks every window to close, and the Settings and About
     // windows only hide when asked.

@@ -2,7 +2,6 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
-#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <utility>
@@ -40,8 +39,7 @@ void X11PictureCover::Cover(xcb_connection_t* c, std::uint32_t window,
             c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
         if (!place) return;
         cover_ = xcb_generate_id(c);
-        // Unmanaged like the window it covers; the toolkit's connection hears its pointer events,
-        // in both the core and the XInput 2 form, whichever the toolkit listens to.
+        // Unmanaged like the window it covers, and heard like it.
         const std::uint32_t values[] = {
             1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
@@ -51,18 +49,6 @@ void X11PictureCover::Cover(xcb_connection_t* c, std::uint32_t window,
                           std::max<std::uint16_t>(geometry->height, 1), 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                           XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        struct {
-            xcb_input_event_mask_t head;
-            std::uint32_t bits;
-        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-               XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE |
-                   XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_ENTER |
-                   XCB_INPUT_XI_EVENT_MASK_LEAVE};
-        if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
-            input && input->present) {
-            inputOpcode_ = input->major_opcode;
-            xcb_input_xi_select_events(c, cover_, 1, &mask.head);
-        }
     }
     SetShapeRectangles(c, XCB_SHAPE_SK_INPUT, cover_, picture);
     Show();
@@ -100,49 +86,6 @@ void X11PictureCover::Hide() {
     if (!shown_) return;
     xcb_unmap_window(c_, cover_);
     shown_ = false;
-}
-
-bool X11PictureCover::AimAtWindow(void* event) {
-    if (!cover_ || !event) return false;
-    auto* generic = static_cast<xcb_generic_event_t*>(event);
-    switch (generic->response_type & 0x7F) {
-        case XCB_BUTTON_PRESS:
-        case XCB_BUTTON_RELEASE:
-        case XCB_MOTION_NOTIFY:
-        case XCB_ENTER_NOTIFY:
-        case XCB_LEAVE_NOTIFY: {
-            // These five lay out time, root, event and child alike.
-            auto* e = static_cast<xcb_button_press_event_t*>(event);
-            if (e->event != cover_) return false;
-            e->event = window_;
-            return true;
-        }
-        case XCB_GE_GENERIC: {
-            auto* ge = static_cast<xcb_ge_generic_event_t*>(event);
-            if (!inputOpcode_ || ge->extension != inputOpcode_) return false;
-            switch (ge->event_type) {
-                case XCB_INPUT_BUTTON_PRESS:
-                case XCB_INPUT_BUTTON_RELEASE:
-                case XCB_INPUT_MOTION: {
-                    auto* e = static_cast<xcb_input_button_press_event_t*>(event);
-                    if (e->event != cover_) return false;
-                    e->event = window_;
-                    return true;
-                }
-                case XCB_INPUT_ENTER:
-                case XCB_INPUT_LEAVE: {
-                    auto* e = static_cast<xcb_input_enter_event_t*>(event);
-                    if (e->event != cover_) return false;
-                    e->event = window_;
-                    return true;
-                }
-                default:
-                    return false;
-            }
-        }
-        default:
-            return false;
-    }
 }
 
 }  // namespace vp

@@ -7,11 +7,10 @@
 #include "platform/posix/SettingsFolderWatcher.h"
 #include "platform/x11/X11InputWatcher.h"
 #include "platform/x11/X11KeyInput.h"
-#include "platform/x11/X11OverlayWindowSystem.h"
 
 namespace vp {
 
-// The Linux program: keys, pointer and window settings from the X server; the settings files and
+// The Linux program: keys and pointer from the X server; the settings files and
 // the process from POSIX.
 PlatformServices CreatePlatformServices() {
     PlatformServices services;
@@ -31,7 +30,6 @@ PlatformServices CreatePlatformServices() {
     services.input = std::move(input);
     services.store = std::move(store);
     services.process = std::make_unique<PosixProcess>();
-    services.overlayWindow = std::make_unique<X11OverlayWindowSystem>();
     // Installed, the pictures are in the data folder beside the executable's ("../share/...").
     services.rules = PlatformRules{'/', 0, "\n", VP_INSTALLED_DATA_FOLDER};
     return services;

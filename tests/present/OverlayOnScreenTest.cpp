@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BlockText.h"
+#include "CoreHarness.h"
+#include "present/OverlayOnScreen.h"
+
+namespace vp::test {
+namespace {
+
+// The window system's side, as a log of what the overlay asked of it.
+class RecordingSurface final : public IOverlaySurface {
+public:
+    explicit RecordingSurface(std::vector<std::string>& log, IHintBalloon* ownHints)
+        : log_(log), ownHints_(ownHints) {}
+    void Show() override { log_.push_back("show"); }
+    void Hide() override { log_.push_back("hide"); }
+    void Place(int x, int y, int w, int h) override {
+        log_.push_back("place " + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(w) + "x" + std::to_string(h));
+    }
+    void Paint(const ArgbImage&) override { log_.push_back("paint"); }
+    void Cut(const OverlayShape&, const ArgbImage&) override { log_.push_back("cut"); }
+    void SetOpacity(std::uint8_t alpha, std::optional<ColorValue>) override {
+        log_.push_back("opacity " + std::to_string(alpha));
+    }
+    void LetClicksThrough(bool through) override {
+        log_.push_back(through ? "clicks through" : "clicks taken");
+    }
+    void KeepInFront(bool onTop) override { log_.push_back(onTop ? "in front" : "not in front"); }
+    void Flush() override { log_.push_back("flush"); }
+    void WaitUntilShown() override { log_.push_back("wait"); }
+    int DesktopWidth() const override { return 1280; }
+    int DesktopHeight() const override { return 1024; }
+    bool OpacityShows() const override { return true; }
+    std::uintptr_t WindowId() const override { return 1; }
+    IHintBalloon* OwnHints() override { return ownHints_; }
+
+private:
+    std::vector<std::string>& log_;
+    IHintBalloon* ownHints_;
+};
+
+class RecordingHints final : public IHintBalloon {
+public:
+    void Offer(const std::string& text, int x, int y) override {
+        log.push_back("offer " + std::to_string(x) + "," + std::to_string(y) + " " +
+                      std::to_string(text.size()));
+    }
+    void Withdraw() override { log.push_back("withdraw"); }
+    std::vector<std::string> log;
+};
+
+// The real model on fakes, shown through a recording surface at the toolkit's scale.
+class OnScreen : public ::testing::Test {
+protected:
+    void Make(double scale = 1.0, IHintBalloon* ownHints = nullptr) {
+        h.store.Set(CoreHarness::kKey, "followpointer", 0);
+        h.app.OnTerminate = [this] { ++terminated; };
+        h.Create();
+        onScreen = std::make_unique<OverlayOnScreen>(
+            h.app,
+            OverlayOnScreen::Toolkit{
+                text, &hints, [scale] { return scale; }, {500, 4, 4}, &ArgbOf, "VeltranePro"},
+            [this, ownHints](const OverlaySurfaceStart& start, IOverlaySurfaceEvents& events) {
+                started = start;
+                events_ = &events;
+                return std::make_unique<RecordingSurface>(log, ownHints);
+            });
+        h.app.OnDispatched = [this] { onScreen->Sync(); };
+        h.app.Run(h.clock);
+        h.clock.Advance(300);
+    }
+    OverlayWindow& form() { return h.Overlay(); }
+
+    // A pointer event at a point of the idle picture (in its own units), at this scale.
+    PointerEvent At(PointerEvent::Kind kind, int x, int y, double scale = 1.0) {
+        const Image& idle = form().IdleImage();
+        PointerEvent e;
+        e.kind = kind;
+        e.x = static_cast<int>((idle.Left + x) * scale);
+        e.y = static_cast<int>((idle.Top + y) * scale);
+        e.screenX = form().Left + e.x;
+        e.screenY = form().Top + e.y;
+        return e;
+    }
+    void Send(PointerEvent e, MouseButton button = MouseButton::kLeft, MouseButtons before = {},
+              std::uint32_t timeMs = 0) {
+        e.button = button;
+        e.before.buttons = before;
+        e.timeMs = timeMs;
+        events_->Pointer(e);
+    }
+
+    CoreHarness h;
+    BlockText text;
+    RecordingHints hints;
+    std::vector<std::string> log;
+    std::unique_ptr<OverlayOnScreen> onScreen;
+    OverlaySurfaceStart started;
+    IOverlaySurfaceEvents* events_ = nullptr;
+    int terminated = 0;
+};
+
+// The window is placed, painted, cut and set before it first shows; a model that did not change
+// costs the window system nothing.
+TEST_F(OnScreen, EverythingIsInPlaceBeforeTheWindowShowsAndNothingIsSentAtRest) {
+    Make();
+    EXPECT_EQ(started.title, form().Caption);
+    EXPECT_TRUE(started.onTop);
+    ASSERT_FALSE(log.empty());
+    const auto show = std::find(log.begin(), log.end(), "show");
+    ASSERT_NE(show, log.end());
+    for (const char* before : {"paint", "cut", "clicks taken"})
+        EXPECT_LT(std::find(log.begin(), log.end(), before), show) << before;
+    EXPECT_EQ(log.front().rfind("place ", 0), 0u);
+    log.clear();
+    onScreen->Sync();
+    onScreen->Sync();
+    EXPECT_EQ(log, std::vector<std::string>{});
+
+    form().Left += 7;
+    onScreen->Sync();
+    EXPECT_EQ(log.size(), 2u);  // a move is one request
+    EXPECT_EQ(log.back(), "flush");
+}
+
+// Dragging the idle picture with the left button moves the window by what the pointer moved on
+// the screen, also where the toolkit scales the window's units.
+class OnScreenScaled : public OnScreen, public ::testing::WithParamInterface<double> {};
+
+TEST_P(OnScreenScaled, ADragOfTheIdlePictureMovesTheWindowByThePointersPath) {
+    const double scale = GetParam();
+    Make(scale);
+    const int left = form().Left, top = form().Top;
+    Send(At(PointerEvent::Kind::kPress, 2, 2, scale));
+    PointerEvent move = At(PointerEvent::Kind::kMove, 2, 2, scale);
+    move.screenX += 31;
+    move.screenY += 11;
+    Send(move, MouseButton::kLeft, MouseButton::kLeft);
+    EXPECT_EQ(form().Left, left + 31);
+    EXPECT_EQ(form().Top, top + 11);
+    Send(At(PointerEvent::Kind::kRelease, 2, 2, scale), MouseButton::kLeft, MouseButton::kLeft);
+    // All buttons up: moves no longer drag.
+    Send(At(PointerEvent::Kind::kMove, 9, 9, scale));
+    EXPECT_EQ(form().Left, left + 31);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, OnScreenScaled, ::testing::Values(1.0, 2.0));
+
+// Two left presses within the system's time and rectangle end the program; the right button's,
+// slow ones and one press never do.
+TEST_F(OnScreen, ADoubleClickOnTheIdlePictureEndsTheProgram) {
+    Make();
+    const auto press = At(PointerEvent::Kind::kPress, 3, 3);
+    const auto release = At(PointerEvent::Kind::kRelease, 3, 3);
+    Send(press, MouseButton::kRight, {}, 100);
+    Send(release, MouseButton::kRight, MouseButton::kRight, 150);
+    Send(press, MouseButton::kRight, {}, 200);
+    Send(press, MouseButton::kLeft, {}, 1000);
+    Send(release, MouseButton::kLeft, MouseButton::kLeft, 1050);
+    Send(press, MouseButton::kLeft, {}, 1600);
+    EXPECT_EQ(terminated, 0);
+    Send(release, MouseButton::kLeft, MouseButton::kLeft, 1650);
+    Send(press, MouseButton::kLeft, {}, 1700);
+    EXPECT_EQ(terminated, 1);
+}
+
+// The idle picture's hint is offered while the pointer rests on it with no button down, and
+// withdrawn off it, at a press and when the window hides.
+TEST_F(OnScreen, TheIdlePicturesHintFollowsThePointer) {
+    Make();
+    const auto over = At(PointerEvent::Kind::kMove, 1, 1);
+    Send(over);
+    ASSERT_EQ(hints.log.size(), 1u);
+    EXPECT_EQ(hints.log[0].rfind(
+                  "offer " + std::to_string(over.screenX) + "," + std::to_string(over.screenY), 0),
+              0u);
+    Send(At(PointerEvent::Kind::kPress, 1, 1));
+    EXPECT_EQ(hints.log.back(), "withdraw");
+    Send(over, MouseButton::kLeft, MouseButton::kLeft);  // dragging: no hint
+    Send(At(PointerEvent::Kind::kRelease, 1, 1), MouseButton::kLeft, MouseButton::kLeft);
+    EXPECT_EQ(hints.log.size(), 2u);
+    Send(over);
+    Send(At(PointerEvent::Kind::kLeave, 1, 1));
+    EXPECT_EQ(hints.log.back(), "withdraw");
+    Send(over);
+    form().Visible = false;
+    onScreen->Sync();
+    EXPECT_EQ(hints.log.back(), "withdraw");
+}
+
+// A surface with hints of its own shows them instead of the toolkit.
+TEST_F(OnScreen, ASurfacesOwnHintsComeFirst) {
+    RecordingHints own;
+    Make(1.0, &own);
+    Send(At(PointerEvent::Kind::kMove, 1, 1));
+    EXPECT_EQ(own.log.size(), 1u);
+    EXPECT_EQ(hints.log.size(), 0u);
+    onScreen.reset();
+}
+
+// Another program taking the pointer ends a drag; the window system's close ends the program.
+TEST_F(OnScreen, ATakenPointerEndsTheDragAndACloseEndsTheProgram) {
+    Make();
+    const int left = form().Left;
+    Send(At(PointerEvent::Kind::kPress, 2, 2));
+    EXPECT_TRUE(onScreen->Presenter().MovesReachIdleImage());
+    PointerEvent taken = At(PointerEvent::Kind::kLeave, 2, 2);
+    taken.pointerTaken = true;
+    Send(taken, MouseButton::kLeft, MouseButton::kLeft);
+    EXPECT_FALSE(onScreen->Presenter().MovesReachIdleImage());
+    PointerEvent move = At(PointerEvent::Kind::kMove, 2, 2);
+    move.screenX += 40;
+    Send(move, MouseButton::kLeft, MouseButton::kLeft);
+    EXPECT_EQ(form().Left, left);
+
+    events_->CloseAsked();
+    EXPECT_EQ(terminated, 1);
+}
+
+}  // namespace
+}  // namespace vp::test
