@@ -168,8 +168,8 @@ void OverlayWindow::RaiseImage(int n) {
 std::array<int, kInputCount> OverlayWindow::WatchedCodes() {
     KeyServices& keys = app_.Keys();
     std::array<int, kInputCount> codes{};
-    for (int i = 0; i < kInputCount; ++i)
-        codes[static_cast<std::size_t>(i)] = keys.KeyCodeOfName(std::string(kWatchedKeyNames[i]));
+    for (std::size_t i = 0; i < kInputCount; ++i)
+        codes[i] = keys.KeyCodeOfName(std::string(kWatchedKeyNames[i]));
     return codes;
 }
 
@@ -369,7 +369,7 @@ void OverlayWindow::OnIdleImagePress(MouseButton, ShiftState, int x, int y) {
 
 // Moving the window moves the picture with it, so the pressed point stays under the pointer.
 void OverlayWindow::OnIdleImageMove(ShiftState shift, int x, int y) {
-    if (!shift.left) return;
+    if (!shift.buttons.Has(MouseButton::kLeft)) return;
     Left = Left + x - dragOriginX;
     Top = Top + y - dragOriginY;
 }

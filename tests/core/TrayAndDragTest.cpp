@@ -52,7 +52,7 @@ TEST_F(TrayAndDrag, QuitAndADoubleClickEndTheProgramAlsoWithTheOtherWindowsOpen)
 
     CoreHarness other;
     other.Start();
-    other.Overlay().OnIdleImagePress(MouseButton::kLeft, {.left = true}, 3, 4);
+    other.Overlay().OnIdleImagePress(MouseButton::kLeft, {.buttons = MouseButton::kLeft}, 3, 4);
     other.Overlay().OnIdleImageDoubleClick();
     EXPECT_TRUE(other.app.Terminated());
 }
@@ -60,24 +60,24 @@ TEST_F(TrayAndDrag, QuitAndADoubleClickEndTheProgramAlsoWithTheOtherWindowsOpen)
 TEST_F(TrayAndDrag, DraggingWithTheLeftButtonMovesTheWindowAndKeepsThePressedPointUnderThePointer) {
     OverlayWindow& f = h.Overlay();
     const int left = f.Left, top = f.Top;
-    f.OnIdleImagePress(MouseButton::kLeft, {.left = true}, 10, 20);
-    f.OnIdleImageMove({.left = true}, 20, 23);
+    f.OnIdleImagePress(MouseButton::kLeft, {.buttons = MouseButton::kLeft}, 10, 20);
+    f.OnIdleImageMove({.buttons = MouseButton::kLeft}, 20, 23);
     EXPECT_EQ(f.Left, left + 10);
     EXPECT_EQ(f.Top, top + 3);
     // The window moved with the pointer: the same screen point is the pressed point again.
-    f.OnIdleImageMove({.left = true}, 10, 20);
+    f.OnIdleImageMove({.buttons = MouseButton::kLeft}, 10, 20);
     EXPECT_EQ(f.Left, left + 10);
-    f.OnIdleImageMove({.left = true, .ctrl = true}, 15, 20);
+    f.OnIdleImageMove({.buttons = MouseButton::kLeft, .ctrl = true}, 15, 20);
     EXPECT_EQ(f.Left, left + 15);
 }
 
 TEST_F(TrayAndDrag, OtherButtonsRecordTheOriginButNeverMove) {
     OverlayWindow& f = h.Overlay();
     const int left = f.Left;
-    f.OnIdleImagePress(MouseButton::kRight, {.right = true}, 7, 8);
+    f.OnIdleImagePress(MouseButton::kRight, {.buttons = MouseButton::kRight}, 7, 8);
     EXPECT_EQ(f.dragOriginX, 7);
     EXPECT_EQ(f.dragOriginY, 8);
-    f.OnIdleImageMove({.right = true}, 30, 30);
+    f.OnIdleImageMove({.buttons = MouseButton::kRight}, 30, 30);
     f.OnIdleImageMove({}, 40, 40);
     EXPECT_EQ(f.Left, left);
 }

@@ -132,7 +132,8 @@ TEST(Wake, TheScreenIsTheSameAsPollingAtEveryMillisecond) {
          }},
         {3720,
          [](Program& p) {
-             p.Handler([&p] { p.O().OnIdleImageMove(ShiftState{.left = true}, 13, 7); });
+             p.Handler(
+                 [&p] { p.O().OnIdleImageMove(ShiftState{.buttons = MouseButton::kLeft}, 13, 7); });
          }},
         // A key pressed while Ctrl has long been held and every timer rests.
         {4000, [](Program& p) { p.Hold({VK_CONTROL}); }},
