@@ -35,7 +35,7 @@ constexpr Glyph kGlyphC = {".###", "#...", "#...", "#...", "#...", "#...", ".###
 constexpr Glyph kGlyphS = {".###", "#...", "#...", ".##.", "...#", "...#", "###."};
 constexpr Glyph kGlyphA = {".##.", "#..#", "#..#", "####", "#..#", "#..#", "#..#"};
 constexpr std::array<const Glyph*, 3> kBoxGlyph = {&kGlyphC, &kGlyphS, &kGlyphA};
-constexpr std::array<Input, 3> kBoxInput = {kCtrl, kShift, kAlt};
+constexpr std::array<Input, 3> kBoxInput = {Input::kCtrl, Input::kShift, Input::kAlt};
 
 int Inset(int y) {
     const int fromTop = y - kMouseTop;
@@ -61,8 +61,10 @@ std::uint32_t MousePixel(int x, int y, const HeldInputs& held) {
     if (OnMouseEdge(x, y) || y == kButtonLine) return kPictureBlack;
     if (y > kButtonLine) return kPictureWhite;
     if (x == kWheelLeft || x == kWheelRight) return kPictureBlack;
-    const Input part = x < kWheelLeft ? kLeft : x > kWheelRight ? kRight : kMiddle;
-    return held.down[part] ? kPictureHeld : kPictureWhite;
+    const Input part = x < kWheelLeft    ? Input::kLeft
+                       : x > kWheelRight ? Input::kRight
+                                         : Input::kMiddle;
+    return held[part] ? kPictureHeld : kPictureWhite;
 }
 
 void DrawBox(Picture& p, int box, bool held) {
@@ -91,7 +93,7 @@ PicturePtr DrawMousePicture(const HeldInputs& held, std::uint32_t surroundArgb) 
         for (int x = kMouseLeft; x <= kMouseRight; ++x)
             if (InMouse(x, y)) p->argb[y * kW + x] = MousePixel(x, y, held);
     for (int box = 0; box < static_cast<int>(kBoxLeft.size()); ++box)
-        DrawBox(*p, box, held.down[kBoxInput[box]]);
+        DrawBox(*p, box, held[kBoxInput[box]]);
     return p;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "HeldInputs.h"
 
 namespace vp {
 
-// One row of the state table: a condition on the inputs (1 lit, 0 unlit, -1 not tested) and the
-// image it selects (1..36) with that image's picture file, as "img\name.png".
+// One row of the state table: a condition on the inputs, in the order of Input (1 lit, 0 unlit,
+// -1 not tested), and the image it selects (1..36) with that image's picture file, as
+// "img\name.png".
 struct StateRow {
     std::string_view id;
     std::array<signed char, kInputCount> condition;
@@ -16,7 +18,7 @@ struct StateRow {
     std::string_view file;
 
     bool Matches(const HeldInputs& s) const {
-        for (int i = 0; i < kInputCount; ++i)
+        for (std::size_t i = 0; i < kInputCount; ++i)
             if (condition[i] >= 0 && (condition[i] == 1) != s.down[i]) return false;
         return true;
     }
@@ -74,7 +76,7 @@ constexpr HeldInputs StateImageInputs(int image) {
     HeldInputs s{};
     for (const auto& row : kStateRows)
         if (row.image == image)
-            for (int i = 0; i < kInputCount; ++i) s.down[i] = row.condition[i] == 1;
+            for (std::size_t i = 0; i < kInputCount; ++i) s.down[i] = row.condition[i] == 1;
     return s;
 }
 

@@ -53,15 +53,22 @@ TEST_F(ClickDisplay, AllSixtyFourCombinationsPutTheRightPictureOnTop) {
         h.clock.Advance(50);
         EXPECT_EQ(h.TopImage(), ExpectedTop(l, m, r, c, s, a)) << "inputs " << bits;
         EXPECT_EQ(h.Overlay().AlphaBlendValue, bits ? 90 : 200) << "inputs " << bits;
+        // The same buttons as one set, each under its own name: the key codes put right before
+        // middle.
+        const MouseButtons buttons = MouseButtons()
+                                         .With(MouseButton::kLeft, l)
+                                         .With(MouseButton::kMiddle, m)
+                                         .With(MouseButton::kRight, r);
+        EXPECT_EQ(h.Overlay().held.Buttons(), buttons) << "inputs " << bits;
     }
 }
 
 TEST_F(ClickDisplay, HeldInputsAreTheLatestSampleAndEitherSideOfAModifierCounts) {
     h.input.names[160] = "Shift";
     Press({VK_LBUTTON, VK_MENU});
-    EXPECT_TRUE(h.Overlay().held[kLeft]);
-    EXPECT_TRUE(h.Overlay().held[kAlt]);
-    EXPECT_FALSE(h.Overlay().held[kCtrl]);
+    EXPECT_TRUE(h.Overlay().held[Input::kLeft]);
+    EXPECT_TRUE(h.Overlay().held[Input::kAlt]);
+    EXPECT_FALSE(h.Overlay().held[Input::kCtrl]);
     EXPECT_EQ(h.TopImage(), 14);
 }
 
@@ -156,7 +163,7 @@ TEST(ClickDisplayNames, CtrlLightsWhateverTheSystemCallsIt) {
     h.Start();
     h.input.Hold({VK_CONTROL});
     h.clock.Advance(50);
-    EXPECT_TRUE(h.Overlay().held[kCtrl]);
+    EXPECT_TRUE(h.Overlay().held[Input::kCtrl]);
     EXPECT_EQ(h.TopImage(), 5);
     EXPECT_EQ(h.Overlay().AlphaBlendValue, 90);
 }

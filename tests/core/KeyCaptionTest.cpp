@@ -90,16 +90,20 @@ TEST_F(KeyCaption, ModifiersAndSpecialKeysLightWhateverTheSystemCallsThem) {
         Case character;
     };
     for (const System& system :
-         {System{"Windows US", WindowsUsKeyNames, {VK_CONTROL, kCtrl, VK_OEM_PLUS, "="}},
-          System{"Windows German", WindowsGermanKeyNames, {VK_CONTROL, kCtrl, VK_OEM_PLUS, "+"}},
-          System{"Wine X11", WineX11KeyNames, {VK_CONTROL, kCtrl, VK_OEM_MINUS, "-"}}}) {
+         {System{"Windows US", WindowsUsKeyNames, {VK_CONTROL, Input::kCtrl, VK_OEM_PLUS, "="}},
+          System{"Windows German",
+                 WindowsGermanKeyNames,
+                 {VK_CONTROL, Input::kCtrl, VK_OEM_PLUS, "+"}},
+          System{"Wine X11", WineX11KeyNames, {VK_CONTROL, Input::kCtrl, VK_OEM_MINUS, "-"}}}) {
         h.input.names = system.names();
-        for (const Case& c :
-             {Case{VK_CONTROL, kCtrl, VK_RETURN, "Ent"}, Case{VK_CONTROL, kCtrl, VK_ESCAPE, "Esc"},
-              Case{VK_CONTROL, kCtrl, VK_TAB, "Tab"}, Case{VK_SHIFT, kShift, VK_BACK, "<Ba"},
-              Case{VK_ALT, kAlt, VK_SPACE, ">Sp"}, Case{VK_CONTROL, kCtrl, VK_SCROLL, "Srl"},
-              Case{VK_CONTROL, kCtrl, VK_CANCEL, ""},  // Ctrl+Break
-              system.character}) {
+        for (const Case& c : {Case{VK_CONTROL, Input::kCtrl, VK_RETURN, "Ent"},
+                              Case{VK_CONTROL, Input::kCtrl, VK_ESCAPE, "Esc"},
+                              Case{VK_CONTROL, Input::kCtrl, VK_TAB, "Tab"},
+                              Case{VK_SHIFT, Input::kShift, VK_BACK, "<Ba"},
+                              Case{VK_ALT, Input::kAlt, VK_SPACE, ">Sp"},
+                              Case{VK_CONTROL, Input::kCtrl, VK_SCROLL, "Srl"},
+                              Case{VK_CONTROL, Input::kCtrl, VK_CANCEL, ""},  // Ctrl+Break
+                              system.character}) {
             CaptionWith({});
             EXPECT_EQ(CaptionWith({c.watched, c.key}), c.caption) << system.what << ": " << c.key;
             EXPECT_TRUE(h.Overlay().held[c.input]) << system.what << ": " << c.watched;

@@ -27,8 +27,9 @@ struct Part {
     int x, y;
 };
 constexpr Part kParts[] = {
-    {"left button", kLeft, 7, 9}, {"wheel", kMiddle, 15, 9},     {"right button", kRight, 24, 9},
-    {"Ctrl box", kCtrl, 3, 40},   {"Shift box", kShift, 13, 40}, {"Alt box", kAlt, 23, 40},
+    {"left button", Input::kLeft, 7, 9},    {"wheel", Input::kMiddle, 15, 9},
+    {"right button", Input::kRight, 24, 9}, {"Ctrl box", Input::kCtrl, 3, 40},
+    {"Shift box", Input::kShift, 13, 40},   {"Alt box", Input::kAlt, 23, 40},
 };
 
 class StatePicture : public testing::TestWithParam<int> {};

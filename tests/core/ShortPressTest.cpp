@@ -77,7 +77,7 @@ TEST_F(ShortPress, APressHeardBetweenTwoSamplesCountsAsHeldAtTheNext) {
     EXPECT_EQ(h.TopImage(), kIdle);
     AdvanceTo(100);
     EXPECT_EQ(h.TopImage(), kLeftCtrlPic);
-    EXPECT_TRUE(h.Overlay().held[kLeft]);
+    EXPECT_TRUE(h.Overlay().held[Input::kLeft]);
 }
 
 // A second press within the first's time shows at once beside it, and both stay for the second's
