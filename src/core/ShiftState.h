@@ -4,7 +4,7 @@
 
 namespace vp {
 
-// The buttons and modifiers held at a mouse event (before it, for a press or a release).
+// The buttons and modifiers held at a mouse event.
 struct ShiftState {
     MouseButtons buttons;
     bool ctrl = false;

@@ -69,16 +69,20 @@ WakePolicy::Rule::Rule(Timer& timer, unsigned needs, unsigned wokenBy, unsigned 
 WakePolicy::WakePolicy(OverlayWindow& overlay)
     : overlay_(overlay),
       rules_{{
-          {overlay.clickTimer, kWakeKeys | kWakeStore, kWakeKeys | kWakePress | kWakeStore,
-           kHeldChanged, &ClickLook},
+          // The watched inputs are buttons and modifiers, found by name through the layout: other
+          // keys (typing) do not concern it.
+          {overlay.clickTimer, kWakePress | kWakeLayout | kWakeStore,
+           kWakePress | kWakeLayout | kWakeStore, kHeldChanged, &ClickLook},
           // With following off it reads only the monitors under the overlay; turning following
           // on wakes it.
           {overlay.followTimer, kWakePointer,
            kWakePointer | kWakeMonitors | kFollowingOrSizeChanged, 0, &FollowLook,
            [](const OverlayWindow& o) { return !o.followActive; }, kWakeMonitors},
           {overlay.sizeTimer, kWakeStore, kWakeStore, kFollowingOrSizeChanged, &SizeLook},
+          // With no watched input held it reads no key, and the click tick tells it of a press.
           {overlay.captionTimer, kWakeKeys,
-           kWakeKeys | kWakePress | kHeldChanged | kFollowingOrSizeChanged, 0, &CaptionLook},
+           kWakeKeys | kWakePress | kHeldChanged | kFollowingOrSizeChanged, 0, &CaptionLook,
+           [](const OverlayWindow& o) { return !o.held.Any(); }, kWakeNone},
       }} {}
 
 WakePolicy::Rule* WakePolicy::Find(const Timer& timer) {
@@ -147,12 +151,17 @@ void WakePolicy::WakeTimersFor(unsigned news) {
 
 unsigned WakePolicy::Wanted() const {
     constexpr unsigned kSourcesNews =
-        kWakeKeys | kWakePress | kWakePointer | kWakeStore | kWakeMonitors;
+        kWakeKeys | kWakePress | kWakePointer | kWakeStore | kWakeMonitors | kWakeLayout;
     // The click display shows every press and release at once, ticking or not.
     unsigned wanted = kWakePress;
-    for (const Rule& rule : rules_)
-        if (rule.timer->Resting() || rule.quiet >= rule.quietTicks - 1)
-            wanted |= rule.wokenBy & kSourcesNews;
+    for (const Rule& rule : rules_) {
+        if (!rule.timer->Resting() && rule.quiet < rule.quietTicks - 1) continue;
+        // A timer that reads less while idle waits only for what it reads then; whatever ends
+        // the idle wakes it by its own news.
+        const bool idle =
+            rule.idle && rule.idle(overlay_) && (rule.idleNeeds & covered_) == rule.idleNeeds;
+        wanted |= (idle ? rule.idleNeeds : rule.wokenBy) & kSourcesNews;
+    }
     return wanted;
 }
 

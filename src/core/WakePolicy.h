@@ -25,12 +25,13 @@ class Timer;
 //   size tick:    the window's size and border, following on or off, the picture size it keeps,
 //                 and the state pictures' sizes;
 //   caption tick: the caption's text, place, visibility and stacking, and the caption keys held.
-// That is enough because everything a tick reads is covered by some news: keys, buttons and
-// the layout (click, caption), the pointer and the monitors (follow; with following off only the
-// monitors, under the overlay), the settings (click: opacities; size:
-// following and size), the Settings window's check box and visibility (handlers), and what other
-// ticks write (click -> caption: the held inputs; size -> follow: following; size -> caption:
-// the picture height). A tick whose news is not all covered by the wake sources never rests.
+// That is enough because everything a tick reads is covered by some news: buttons, modifiers
+// and the layout (click), keys (caption, only while a watched input is held), the pointer and the
+// monitors (follow; with following off only the monitors, under the overlay), the settings
+// (click: opacities; size: following and size), the Settings window's check box and visibility
+// (handlers), and what other ticks write (click -> caption: the held inputs; size -> follow:
+// following; size -> caption: the picture height). A tick whose news is not all covered by the
+// wake sources never rests.
 // The start-up tick is left alone; what it does counts as a handler's doing. While a watched
 // input is held, the click tick raises its pictures over the caption and the caption tick raises
 // the caption again, so both keep ticking, as they always did, until the release.
@@ -38,7 +39,9 @@ class Timer;
 // While a timer ticks anyway, news for it tells nothing new, and listening for it costs a wake-up
 // per key or pointer event: news is wanted only for timers that rest or are one quiet tick away
 // from resting, so that the last tick before the rest sees whatever came before the sources
-// listened again. The buttons and modifiers are the exception: the click display shows each of
+// listened again. A timer that reads less while idle (the follow tick with following off, the
+// caption tick with nothing held) waits only for what it reads then: typing alone wakes nothing.
+// The buttons and modifiers are the exception: the click display shows each of
 // their presses and releases at once (OverlayWindow::HearInput), so kWakePress is always wanted.
 class WakePolicy {
 public:

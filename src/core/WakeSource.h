@@ -19,6 +19,9 @@ enum WakeReason : unsigned {
     // The screen's size or its monitors changed. Every source that reports it reports it also
     // under kWakePointer, as the pointer's monitor may be another now.
     kWakeMonitors = 1u << 4,
+    // The keyboard layout changed, so a key's name may stand for another key now. Every source
+    // that reports it reports it also under kWakeKeys.
+    kWakeLayout = 1u << 5,
 };
 
 // Something the event loop watches so that the ticks need not look on a clock: a descriptor that

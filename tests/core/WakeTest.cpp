@@ -13,7 +13,8 @@ namespace vp::test {
 namespace {
 
 constexpr int VK_LBUTTON = 1, VK_CONTROL = 17;
-constexpr unsigned kAllNews = kWakeKeys | kWakePointer | kWakeStore | kWakeMonitors;
+constexpr unsigned kAllNews =
+    kWakeKeys | kWakePress | kWakePointer | kWakeStore | kWakeMonitors | kWakeLayout;
 const std::string& kKey = CoreHarness::kKey;
 
 // The program with following on at 40 x 60, with a wake source covering `covered` (none: no
@@ -38,13 +39,16 @@ struct Program {
         source.Happen(news);
         h.app.DrainWakeSources();
     }
+    // As the sources tell them: a button or a modifier is a press as well.
     void Hold(std::initializer_list<int> codes) {
         h.input.Hold(codes);
-        News(kWakeKeys);
+        bool press = false;
+        for (const int code : codes) press = press || code == VK_LBUTTON || code == VK_CONTROL;
+        News(press ? kWakeKeys | kWakePress : kWakeKeys);
     }
     void ReleaseAll() {
         h.input.ReleaseAll();
-        News(kWakeKeys);
+        News(kWakeKeys | kWakePress);
     }
     void MovePointer(int x, int y) {
         h.input.cursorX = x;
@@ -165,10 +169,11 @@ TEST(Wake, NewsIsWantedOnlyForTimersThatRestOrAreAboutTo) {
     Program p(kAllNews);
     p.Advance(1000);
     ASSERT_TRUE(p.AllResting());
-    EXPECT_EQ(p.source.wanted, kAllNews | kWakePress);
+    EXPECT_EQ(p.source.wanted, kAllNews & ~kWakeKeys)
+        << "with no button or modifier held, no other key concerns any tick: typing wakes nothing";
 
     p.MovePointer(800, 600);
-    EXPECT_EQ(p.source.wanted, kWakeKeys | kWakePress | kWakeStore)
+    EXPECT_EQ(p.source.wanted, kWakePress | kWakeLayout | kWakeStore)
         << "the follow tick runs anyway; presses are always wanted";
     int wantedAt = 0;
     int restAt = 0;
@@ -183,6 +188,33 @@ TEST(Wake, NewsIsWantedOnlyForTimersThatRestOrAreAboutTo) {
 }
 
 // From a rest, news reaches the screen within the ticks' periods, whenever it comes.
+// Typing alone, with no watched input held, runs no tick; a key held with Ctrl is heard again.
+TEST(Wake, TypingWakesNothingUntilAWatchedInputIsHeld) {
+    Program p(kAllNews);
+    p.Advance(1000);
+    ASSERT_TRUE(p.AllResting());
+    const int ticks = p.h.clock.Ticks();
+    for (const int letter : {'H', 'E', 'L', 'O'}) {
+        p.Hold({letter});
+        p.Advance(100);
+        p.h.input.ReleaseAll();
+        p.News(kWakeKeys);
+        p.Advance(100);
+    }
+    EXPECT_EQ(p.h.clock.Ticks(), ticks);
+
+    // A layout change is news for the click display, which finds Ctrl by name.
+    p.News(kWakeKeys | kWakeLayout);
+    p.Advance(p.O().clickTimer.Interval());
+    EXPECT_GT(p.h.clock.Ticks(), ticks);
+    p.Advance(1000);
+    p.Hold({VK_CONTROL});
+    p.Advance(300);
+    p.Hold({VK_CONTROL, 'Q'});
+    p.Advance(300);
+    EXPECT_EQ(p.O().keyCaption.Caption, "q");
+}
+
 TEST(Wake, NewsReachesTheScreenWithinTheTicksPeriods) {
     struct Case {
         const char* what;
@@ -284,7 +316,9 @@ TEST(Wake, TicksWhoseNewsIsNotCoveredKeepPolling) {
     none.Advance(1000);
     const int ticks = none.h.clock.Ticks();
     none.Advance(1000);
-    EXPECT_EQ(none.h.clock.Ticks() - ticks, 1000 / 50 + 1000 / 45 + 2 * 1000 / 200);
+    // The caption tick reads nothing while nothing is held, and the click tick tells it of a
+    // press: it rests even so.
+    EXPECT_EQ(none.h.clock.Ticks() - ticks, 1000 / 50 + 1000 / 45 + 1000 / 200);
 }
 
 TEST(Wake, GridPointsAfterNow) {

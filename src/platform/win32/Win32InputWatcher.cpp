@@ -15,8 +15,10 @@ Win32InputWatcher::~Win32InputWatcher() {
     input_.SetHeardListener(nullptr);
 }
 
+// The watched buttons and modifiers are virtual keys, which mean the same in every layout: no
+// layout change ever needs telling.
 unsigned Win32InputWatcher::Covers() const {
-    return input_.Hearing() ? kWakeKeys | kWakePress : kWakeNone;
+    return input_.Hearing() ? kWakeKeys | kWakePress | kWakeLayout : kWakeNone;
 }
 
 unsigned Win32InputWatcher::Drain() {

@@ -84,7 +84,7 @@ int X11InputWatcher::Fd() const {
 unsigned X11InputWatcher::Covers() const {
     if (!available_ || !input_.Connected()) return kWakeNone;
     // The monitors' news comes on the key input's connection, RandR's notices.
-    constexpr unsigned kAlways = kWakeKeys | kWakePress | kWakeMonitors;
+    constexpr unsigned kAlways = kWakeKeys | kWakePress | kWakeMonitors | kWakeLayout;
     return warpsWatched_ ? kAlways | kWakePointer : kAlways;
 }
 
@@ -131,7 +131,7 @@ unsigned X11InputWatcher::TakeNews() {
     // A new layout renames keys: what the ticks resolve by name may now be another key.
     if (const std::uint64_t builds = input_.TableBuilds(); builds != tableBuilds_) {
         tableBuilds_ = builds;
-        pending_ |= kWakeKeys;
+        pending_ |= kWakeKeys | kWakeLayout;
     }
     if (const std::uint64_t changes = input_.ModifierChanges(); changes != modifierChanges_) {
         modifierChanges_ = changes;

@@ -38,10 +38,12 @@ public:
     bool Available() const { return available_; }
 
     int Fd() const override;
-    // kWakeKeys, kWakePress and kWakeMonitors while the connection works and XInput 2 is there,
+    // kWakeKeys, kWakePress, kWakeMonitors and kWakeLayout while the connection works and XInput 2
+    // is there,
     // with kWakePointer while warps are recorded too; else nothing.
     unsigned Covers() const override;
-    // kWakeKeys for key and button presses and releases and for layout changes, with kWakePress
+    // kWakeKeys for key and button presses and releases, and with kWakeLayout for layout changes;
+    // kWakePress
     // for buttons and modifiers; kWakePointer for pointer motion and warps; kWakeMonitors with
     // kWakePointer for changes of the screen's size or monitors, which may call for the overlay
     // to go elsewhere.

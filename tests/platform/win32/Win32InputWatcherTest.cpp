@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(Win32InputWatcherTest, PressesAndReleasesAreNewsAndMotionIsNot) {
-    EXPECT_EQ(watcher.Covers(), kWakeKeys | kWakePress);
+    EXPECT_EQ(watcher.Covers(), kWakeKeys | kWakePress | kWakeLayout);
     INPUT motion{};
     motion.type = INPUT_MOUSE;
     motion.mi.dwFlags = MOUSEEVENTF_MOVE;

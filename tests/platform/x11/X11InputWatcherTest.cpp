@@ -87,7 +87,8 @@ protected:
 std::unique_ptr<test::TestDisplay> X11InputWatcherTest::display_;
 
 TEST_F(X11InputWatcherTest, EachKindOfInputBringsItsNews) {
-    EXPECT_EQ(watcher_.Covers(), kWakeKeys | kWakePress | kWakePointer | kWakeMonitors);
+    EXPECT_EQ(watcher_.Covers(),
+              kWakeKeys | kWakePress | kWakePointer | kWakeMonitors | kWakeLayout);
     constexpr unsigned kPress = kWakeKeys | kWakePress;
     struct Case {
         const char* command;
@@ -218,7 +219,7 @@ TEST_F(X11InputWatcherTest, NewsReadByAStateQuestionIsKept) {
 TEST_F(X11InputWatcherTest, ALayoutChangeIsNewsAndStillRenamesTheKeys) {
     KeyServices services(input_);
     EXPECT_EQ(services.KeyCodeOfName("+"), KeyServices::kNoKey);
-    EXPECT_EQ(NewsAfter("setxkbmap de") & kWakeKeys, kWakeKeys);
+    EXPECT_EQ(NewsAfter("setxkbmap de") & (kWakeKeys | kWakeLayout), kWakeKeys | kWakeLayout);
     input_.EndMoment();
     EXPECT_EQ(services.KeyCodeOfName("+"), 187);
 }
