@@ -8,7 +8,8 @@ namespace vp {
 
 class Button : public Control {
 public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::kButton;
+    explicit Button(std::string name) : Control(kKind, std::move(name)) {}
     std::string Caption;
     std::function<void()> OnClick;
 

@@ -10,7 +10,8 @@ namespace vp {
 // nothing.
 class CheckBox : public Control {
 public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::kCheck;
+    explicit CheckBox(std::string name) : Control(kKind, std::move(name)) {}
     std::string Caption;
     std::function<void()> OnChange;
 

@@ -7,7 +7,8 @@ namespace vp {
 // Setting Text runs nothing: typed text takes effect only through buttons.
 class Edit : public Control {
 public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::kEdit;
+    explicit Edit(std::string name) : Control(kKind, std::move(name)) {}
     std::string Text;
 };
 

@@ -7,7 +7,8 @@ namespace vp {
 
 class Image : public Control {
 public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::kImage;
+    explicit Image(std::string name) : Control(kKind, std::move(name)) {}
 
     PicturePtr Picture;
     bool Stretch = false;

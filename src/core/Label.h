@@ -16,7 +16,8 @@ struct FontSpec {
 // Captions are single-byte (Windows-1252) text, as the key names are.
 class Label : public Control {
 public:
-    using Control::Control;
+    static constexpr ControlKind kKind = ControlKind::kLabel;
+    explicit Label(std::string name) : Control(kKind, std::move(name)) {}
 
     std::string Caption;
     bool AutoSize = true;

@@ -10,8 +10,9 @@ namespace vp {
 // Setting the position clamps it to the range; OnChange runs at once only if the position changed.
 class ScrollBar : public Control {
 public:
+    static constexpr ControlKind kKind = ControlKind::kBar;
     ScrollBar(std::string name, int min, int max, int position)
-        : Control(std::move(name)), min_(min), max_(max), position_(position) {}
+        : Control(kKind, std::move(name)), min_(min), max_(max), position_(position) {}
 
     std::function<void()> OnChange;
     // The thumb's share of the range; 0 draws the smallest thumb.

@@ -1,6 +1,7 @@
 #include "SettingsPresenter.h"
 
 #include <map>
+#include <optional>
 
 namespace vp {
 
@@ -8,24 +9,29 @@ namespace {
 
 using Kind = ShownControl::Kind;
 
-bool KindOf(const Control& c, Kind& kind) {
-    if (dynamic_cast<const GroupBox*>(&c))
-        kind = Kind::kGroup;
-    else if (dynamic_cast<const Panel*>(&c))
-        kind = Kind::kPanel;
-    else if (dynamic_cast<const Label*>(&c))
-        kind = Kind::kLabel;
-    else if (dynamic_cast<const Edit*>(&c))
-        kind = Kind::kEdit;
-    else if (dynamic_cast<const ScrollBar*>(&c))
-        kind = Kind::kBar;
-    else if (dynamic_cast<const Button*>(&c))
-        kind = Kind::kButton;
-    else if (dynamic_cast<const CheckBox*>(&c))
-        kind = Kind::kCheck;
-    else
-        return false;
-    return true;
+// The widget a control is shown as; none for a control that has nothing to show in a window of
+// controls.
+std::optional<Kind> ShownKindOf(const Control& c) {
+    switch (c.Kind()) {
+        case ControlKind::kGroup:
+            return Kind::kGroup;
+        case ControlKind::kPanel:
+            return Kind::kPanel;
+        case ControlKind::kLabel:
+            return Kind::kLabel;
+        case ControlKind::kEdit:
+            return Kind::kEdit;
+        case ControlKind::kBar:
+            return Kind::kBar;
+        case ControlKind::kButton:
+            return Kind::kButton;
+        case ControlKind::kCheck:
+            return Kind::kCheck;
+        case ControlKind::kPlain:
+        case ControlKind::kImage:
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 ShownControl::Fields Differences(const ShownControl& a, const ShownControl& b) {
@@ -47,8 +53,10 @@ SettingsPresenter::SettingsPresenter(Application& app, const TextMeasure& measur
     : app_(app), form_(app.Settings()), measure_(measure) {
     std::map<const Control*, int> index;
     for (const SettingsWindow::Placement& p : form_.Controls()) {
+        const std::optional<Kind> kind = ShownKindOf(*p.control);
+        if (!kind) continue;
         Shown s;
-        if (!KindOf(*p.control, s.kind)) continue;
+        s.kind = *kind;
         s.control = p.control;
         s.name = p.control->Name();
         s.container = p.container ? index.at(p.container) : -1;
@@ -85,28 +93,47 @@ void SettingsPresenter::Layout() {
     for (Shown& s : shown_) {
         const Control& c = *s.control;
         s.visible = c.Visible;
-        if (auto* m = dynamic_cast<const GroupBox*>(&c)) s.text = m->Caption;
-        if (auto* m = dynamic_cast<const Label*>(&c)) s.text = m->Caption;
-        if (auto* m = dynamic_cast<const Button*>(&c)) s.text = m->Caption;
-        if (auto* m = dynamic_cast<const CheckBox*>(&c)) {
-            s.text = m->Caption;
-            s.checked = m->Checked();
-        }
-        if (auto* m = dynamic_cast<const Edit*>(&c)) s.text = m->Text;
-        if (auto* m = dynamic_cast<const ScrollBar*>(&c)) {
-            s.min = m->Min();
-            s.max = m->Max();
-            s.pageSize = m->PageSize;
-            s.lineStep = 1;
-            s.pageStep = m->LargeChange;
-            s.position = m->Position();
-        }
         ClientRect r{scale_(c.Left), scale_(c.Top), scale_(c.Width), scale_(c.Height)};
-        // An auto-sized label takes the size of its text.
-        if (auto* label = dynamic_cast<const Label*>(&c); label && label->AutoSize) {
-            const TextExtent text = Measured(label->Caption);
-            r.width = text.width;
-            r.height = text.height;
+        // The kind was taken from the control itself, so each cast is to the control's own class.
+        switch (s.kind) {
+            case Kind::kGroup:
+                s.text = static_cast<const GroupBox&>(c).Caption;
+                break;
+            case Kind::kPanel:
+                break;
+            case Kind::kLabel: {
+                const auto& label = static_cast<const Label&>(c);
+                s.text = label.Caption;
+                // An auto-sized label takes the size of its text.
+                if (label.AutoSize) {
+                    const TextExtent text = Measured(label.Caption);
+                    r.width = text.width;
+                    r.height = text.height;
+                }
+                break;
+            }
+            case Kind::kEdit:
+                s.text = static_cast<const Edit&>(c).Text;
+                break;
+            case Kind::kBar: {
+                const auto& bar = static_cast<const ScrollBar&>(c);
+                s.min = bar.Min();
+                s.max = bar.Max();
+                s.pageSize = bar.PageSize;
+                s.lineStep = 1;
+                s.pageStep = bar.LargeChange;
+                s.position = bar.Position();
+                break;
+            }
+            case Kind::kButton:
+                s.text = static_cast<const Button&>(c).Caption;
+                break;
+            case Kind::kCheck: {
+                const auto& check = static_cast<const CheckBox&>(c);
+                s.text = check.Caption;
+                s.checked = check.Checked();
+                break;
+            }
         }
         s.placeInContainer = r;
         const ClientRect origin = ClientOrigin(s.container);
@@ -146,14 +173,14 @@ void SettingsPresenter::PlaceAgain() {
 }
 
 void SettingsPresenter::Edited(std::size_t control, const std::string& text) {
-    auto* edit = dynamic_cast<Edit*>(shown_.at(control).control);
+    auto* edit = shown_.at(control).control->As<Edit>();
     if (!edit) return;
     applied_[control].text = text;
     app_.Dispatch([edit, text] { edit->Text = text; });
 }
 
 void SettingsPresenter::Scrolled(std::size_t control, ScrollRequest request, int trackPosition) {
-    auto* bar = dynamic_cast<ScrollBar*>(shown_.at(control).control);
+    auto* bar = shown_.at(control).control->As<ScrollBar>();
     if (!bar) return;
     int position = bar->Position();
     switch (request) {
@@ -185,7 +212,7 @@ void SettingsPresenter::Scrolled(std::size_t control, ScrollRequest request, int
 }
 
 void SettingsPresenter::ScrolledTo(std::size_t control, int position) {
-    auto* bar = dynamic_cast<ScrollBar*>(shown_.at(control).control);
+    auto* bar = shown_.at(control).control->As<ScrollBar>();
     if (!bar) return;
     applied_[control].position = position;
     app_.Dispatch([bar, position] { bar->SetPosition(position); });
@@ -193,11 +220,11 @@ void SettingsPresenter::ScrolledTo(std::size_t control, int position) {
 
 void SettingsPresenter::Clicked(std::size_t control,
                                 const std::function<std::string(std::size_t)>& editText) {
-    auto* button = dynamic_cast<Button*>(shown_.at(control).control);
+    auto* button = shown_.at(control).control->As<Button>();
     if (!button) return;
     app_.Dispatch([this, button, &editText] {
         for (std::size_t i = 0; i < shown_.size(); ++i)
-            if (auto* edit = dynamic_cast<Edit*>(shown_[i].control)) {
+            if (auto* edit = shown_[i].control->As<Edit>()) {
                 applied_[i].text = editText(i);
                 edit->Text = applied_[i].text;
             }
@@ -206,7 +233,7 @@ void SettingsPresenter::Clicked(std::size_t control,
 }
 
 void SettingsPresenter::Toggled(std::size_t control) {
-    auto* check = dynamic_cast<CheckBox*>(shown_.at(control).control);
+    auto* check = shown_.at(control).control->As<CheckBox>();
     if (!check) return;
     resend_[control] |= Shown::kChecked;
     app_.Dispatch([check] { check->SetChecked(!check->Checked()); });

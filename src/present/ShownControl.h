@@ -18,6 +18,8 @@ struct ClientRect {
 // What a view shows of one Settings control: everything it needs to create, place and fill its
 // widget, taken from the model and laid out for the toolkit's text and the window's scale.
 struct ShownControl {
+    // The model's kinds of control that have a widget of their own (ControlKind less a bare
+    // control and a picture): a view switches over them to make and fill its widgets.
     enum class Kind { kGroup, kPanel, kLabel, kEdit, kBar, kButton, kCheck };
 
     Control* control = nullptr;

@@ -273,6 +273,27 @@ TEST_F(SettingsPresenting, ToggleTurnsTheModelsBoxAndShowsItsState) {
     EXPECT_TRUE(h.Settings().followCheck.Checked());
 }
 
+TEST_F(SettingsPresenting, WhatTheUserDoesToAControlOfAnotherKindIsIgnored) {
+    // A view that lost track of its widgets: each action names a control that cannot take it.
+    const char* const notEdits[] = {"widthBar", "setSizeButton", "widthLabel", "sizeGroup"};
+    const char* const notBars[] = {"widthEdit", "followCheck", "optionsPanel"};
+    const char* const notButtons[] = {"widthEdit", "heightLabel", "followCheck"};
+    const char* const notChecks[] = {"setOpacityButton", "idleOpacityBar", "optionsPanel"};
+    const auto editText = [](std::size_t) { return std::string("7"); };
+    for (const char* name : notEdits) presenter.Edited(IndexOf(name), "7");
+    for (const char* name : notBars) {
+        presenter.Scrolled(IndexOf(name), Request::kToMax);
+        presenter.ScrolledTo(IndexOf(name), 7);
+    }
+    for (const char* name : notButtons) presenter.Clicked(IndexOf(name), editText);
+    for (const char* name : notChecks) presenter.Toggled(IndexOf(name));
+    EXPECT_TRUE(h.store.writeLog.empty());
+    EXPECT_EQ(h.Settings().widthEdit.Text, "120");
+    EXPECT_EQ(h.Settings().widthBar.Position(), 120);
+    EXPECT_FALSE(h.Settings().followCheck.Checked());
+    EXPECT_TRUE(h.errorBox.shown.empty());
+}
+
 TEST_F(SettingsPresenting, CloseRunsTheModelsCloseAndHides) {
     h.app.Dispatch([this] { h.Overlay().OnSettingsChosen(); });
     EXPECT_EQ(presenter.SyncShowing(), DialogShowing::Step::kShowCentred);
