@@ -7,8 +7,6 @@ AboutPresenter::Layout AboutPresenter::LayOut(DialogScale scale) const {
     const Panel& panel = form_.creditsPanel;
     const Label& credits = form_.creditsLabel;
     Layout l;
-    l.clientWidth = scale(form_.Width);
-    l.clientHeight = scale(form_.Height);
     l.title = {scale(title.Left), scale(title.Top), 0, 0};
     l.panel = {scale(panel.Left), scale(panel.Top), scale(panel.Width), scale(panel.Height)};
     l.panelVisible = panel.Visible;

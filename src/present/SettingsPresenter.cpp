@@ -87,8 +87,7 @@ ClientRect SettingsPresenter::ClientOrigin(int container) {
 }
 
 void SettingsPresenter::Layout() {
-    window_ = {form_.Name(), form_.Caption, scale_(form_.Width), scale_(form_.Height),
-               form_.Style == FormStyle::kStayOnTop};
+    window_ = ShownWindow::Of(form_, scale_);
     // Containers come before what they hold, so their places are known here.
     for (Shown& s : shown_) {
         const Control& c = *s.control;

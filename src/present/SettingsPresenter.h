@@ -23,14 +23,9 @@ namespace vp {
 class SettingsPresenter {
 public:
     using Shown = ShownControl;
+    using ShownWindow = vp::ShownWindow;
 
-    struct ShownWindow {
-        std::string name;
-        std::string title;
-        int clientWidth = 0;
-        int clientHeight = 0;
-        bool stayOnTop = false;
-    };
+    // What a sync may have to bring in line of the window. Its frame is made once, with it.
     using WindowFields = unsigned;
     static constexpr WindowFields kTitle = 1;
     static constexpr WindowFields kClientSize = 2;

@@ -37,20 +37,41 @@ TEST(DialogShowing, CentresTheFrameOnTheScreen) {
               (ScreenRect{2360, 262, 400, 300}));
 }
 
+TEST(AboutPresenter, TheWindowIsTheModelsAtTheScale) {
+    CoreHarness h;
+    h.Start();
+    AboutPresenter about(h.app);
+    const ShownWindow designed = about.Window();
+    EXPECT_EQ(designed.name, "aboutWindow");
+    EXPECT_EQ(designed.title, "About");
+    EXPECT_EQ(designed.clientWidth, 371);
+    EXPECT_EQ(designed.clientHeight, 260);
+    // A fixed dialog with a title bar and a close button, over other windows.
+    EXPECT_EQ(designed.frame, BorderStyle::kDialog);
+    EXPECT_TRUE(designed.stayOnTop);
+
+    const ShownWindow doubled = about.Window({192, 96});
+    EXPECT_EQ(doubled.clientWidth, 742);
+    EXPECT_EQ(doubled.clientHeight, 520);
+
+    // The stacking and the frame are the model's to say.
+    h.app.About().Style = FormStyle::kNormal;
+    h.app.About().Border = BorderStyle::kSizeable;
+    EXPECT_FALSE(about.Window().stayOnTop);
+    EXPECT_EQ(about.Window().frame, BorderStyle::kSizeable);
+}
+
 TEST(AboutPresenter, LaysOutAtTheScaleAndShowsCentredFirst) {
     CoreHarness h;
     h.Start();
     AboutPresenter about(h.app);
     const AboutPresenter::Layout designed = about.LayOut();
-    EXPECT_EQ(designed.clientWidth, 371);
-    EXPECT_EQ(designed.clientHeight, 260);
     EXPECT_EQ(designed.title, (ClientRect{24, 16, 0, 0}));
     EXPECT_EQ(designed.panel, (ClientRect{82, 66, 207, 128}));
     EXPECT_EQ(designed.credits, (ClientRect{141, 91, 0, 0}));
     EXPECT_EQ(designed.creditsInPanel, (ClientRect{59, 25, 0, 0}));
 
     const AboutPresenter::Layout doubled = about.LayOut({192, 96});
-    EXPECT_EQ(doubled.clientWidth, 742);
     EXPECT_EQ(doubled.panel, (ClientRect{164, 132, 414, 256}));
     EXPECT_EQ(doubled.credits, (ClientRect{282, 182, 0, 0}));
 

@@ -80,10 +80,12 @@ TEST_F(SettingsPresenting, ControlsFollowTheModelInTheirContainers) {
     SettingsWindow& m = h.Settings();
     ASSERT_EQ(presenter.Controls().size(), m.Controls().size());
     const SettingsPresenter::ShownWindow& window = presenter.Window();
+    EXPECT_EQ(window.name, "settingsWindow");
     EXPECT_EQ(window.title, "Settings");
     EXPECT_EQ(window.clientWidth, m.Width);
     EXPECT_EQ(window.clientHeight, m.Height);
     EXPECT_TRUE(window.stayOnTop);
+    EXPECT_EQ(window.frame, BorderStyle::kSizeable);
 
     // A group box's controls from its client area: 2 pixels inside the frame, below its caption's
     // line (13 here); a panel's from its corner; auto-sized labels as large as their text.

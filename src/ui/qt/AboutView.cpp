@@ -6,13 +6,45 @@
 
 namespace vp::ui {
 
+namespace {
+
+// The frame and the stacking the presenter asks for, as Qt's window flags.
+Qt::WindowFlags FlagsOf(const ShownWindow& window) {
+    Qt::WindowFlags flags;
+    switch (window.frame) {
+        case BorderStyle::kDialog:
+            flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                    Qt::WindowCloseButtonHint;
+            break;
+        case BorderStyle::kSizeable:
+            flags = Qt::Window;
+            break;
+        case BorderStyle::kNone:
+            flags = Qt::Window | Qt::FramelessWindowHint;
+            break;
+    }
+    flags.setFlag(Qt::WindowStaysOnTopHint, window.stayOnTop);
+    return flags;
+}
+
+// A dialog's frame keeps the size it was given; the user sizes other windows.
+void SizeClient(QWidget& widget, const ShownWindow& window) {
+    if (window.frame == BorderStyle::kDialog)
+        widget.setFixedSize(window.clientWidth, window.clientHeight);
+    else
+        widget.resize(window.clientWidth, window.clientHeight);
+}
+
+}  // namespace
+
 AboutView::AboutView(Application& app) : presenter_(app) {
     const AboutWindow& form = presenter_.Form();
+    const ShownWindow window = presenter_.Window();
     const AboutPresenter::Layout layout = presenter_.LayOut();
-    setWindowTitle(FromCp1252(form.Caption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(layout.clientWidth, layout.clientHeight);
+    setObjectName(QString::fromStdString(window.name));
+    setWindowTitle(FromCp1252(window.title));
+    setWindowFlags(FlagsOf(window));
+    SizeClient(*this, window);
 
     title_ = new QLabel(FromCp1252(form.titleLabel.Caption), this);
     title_->setFont(QFontOf(form.titleLabel.Font));

@@ -10,8 +10,8 @@
 
 namespace vp::ui {
 
-// The About window: a fixed dialog frame that stays on top, laid out by the presenter; closing it
-// only hides it.
+// The About window: its frame, stacking and layout as the presenter says; closing it only hides
+// it.
 class AboutView : public QWidget {
 public:
     explicit AboutView(Application& app);

@@ -8,8 +8,24 @@ namespace vp::ui {
 
 namespace {
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
+// The frame the presenter asks for, as window styles.
+DWORD StyleOf(const ShownWindow& window) {
+    switch (window.frame) {
+        case BorderStyle::kDialog:
+            return WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        case BorderStyle::kSizeable:
+            return WS_OVERLAPPEDWINDOW;
+        case BorderStyle::kNone:
+            return WS_POPUP;
+    }
+    return WS_POPUP;
+}
+
+// The frame's extended styles and the stacking the presenter asks for.
+DWORD ExStyleOf(const ShownWindow& window) {
+    const DWORD frame = window.frame == BorderStyle::kDialog ? WS_EX_DLGMODALFRAME : 0;
+    return frame | (window.stayOnTop ? WS_EX_TOPMOST : 0);
+}
 
 // Draws a label's text with its top left corner at a point of the window.
 void DrawLabel(HDC dc, const Label& label, const ClientRect& at, HFONT font) {
@@ -30,17 +46,17 @@ DialogScale ScaleOf(UINT dpi) {
 }  // namespace
 
 Win32AboutView::Win32AboutView(Application& app) : presenter_(app) {
-    const AboutWindow& form = presenter_.Form();
-    Create("VeltraneProAbout", 0, kExStyle, kStyle, form.Caption.c_str(), CW_USEDEFAULT,
-           CW_USEDEFAULT, form.Width, form.Height);
+    const ShownWindow window = presenter_.Window();
+    Create("VeltraneProAbout", 0, ExStyleOf(window), StyleOf(window), window.title.c_str(),
+           CW_USEDEFAULT, CW_USEDEFAULT, window.clientWidth, window.clientHeight);
     Resize();
 }
 
 void Win32AboutView::Resize() {
     const UINT dpi = DpiOf(Handle());
-    const AboutPresenter::Layout layout = presenter_.LayOut(ScaleOf(dpi));
-    RECT r{0, 0, layout.clientWidth, layout.clientHeight};
-    AdjustWindowRectForDpi(r, kStyle, kExStyle, dpi);
+    const ShownWindow window = presenter_.Window(ScaleOf(dpi));
+    RECT r{0, 0, window.clientWidth, window.clientHeight};
+    AdjustWindowRectForDpi(r, StyleOf(window), ExStyleOf(window), dpi);
     ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

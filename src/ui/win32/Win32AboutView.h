@@ -6,9 +6,9 @@
 
 namespace vp::ui {
 
-// The About window: a fixed dialog frame, always on top, with the title, the raised panel and the
-// credits painted where the presenter lays them out for the monitor's DPI. Its close button and Esc
-// hide it.
+// The About window: its frame and stacking as the presenter says, with the title, the raised panel
+// and the credits painted where the presenter lays them out for the monitor's DPI. Its close button
+// and Esc hide it.
 class Win32AboutView : public NativeWindow {
 public:
     explicit Win32AboutView(Application& app);
