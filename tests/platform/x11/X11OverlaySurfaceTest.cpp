@@ -300,6 +300,10 @@ TEST_F(X11OverlaySurfaceTest, IsAnUnmanagedDockOffTaskBarsThatTakesNoFocusAndIsF
               std::vector<std::uint32_t>{static_cast<std::uint32_t>(getpid())});
     EXPECT_EQ(Text(w, XCB_ATOM_WM_CLASS).first,
               start.programName + '\0' + start.programName + '\0');
+    // A process number names a process only on its own machine.
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(Text(w, XCB_ATOM_WM_CLIENT_MACHINE).first, host);
 
     surface.Place(40, 50, 20, 10);
     surface.Paint(ArgbImage(20, 10, 0xFF000000u));
@@ -782,11 +786,43 @@ TEST_F(X11OverlayPointerTest, AMoveAPressAndAReleaseArriveWithPlaceButtonsAndTim
 }
 
 // A tap (a touchpad's, or a click too quick for any poll) is a press and a release back to back:
-// both arrive, in order.
+// both arrive, in order, also when read while the program waited for the server after a frame,
+// where they no longer make a descriptor readable.
 TEST_F(X11OverlayPointerTest, ATapArrivesAsAPressAndARelease) {
-    ShowSurface();
+    IOverlaySurface& surface = ShowSurface();
     ClickAt(5, 5);
     EXPECT_EQ(Kinds(events_.Clicks()), "press release");
+
+    events_.pointer.clear();
+    Shell("xdotool click 1");
+    surface.WaitUntilShown();
+    ASSERT_TRUE(AwaitNews(0)) << "the event loop would sleep with the tap unread";
+    surface.TakeNews();
+    EXPECT_EQ(Kinds(events_.Clicks()), "press release");
+}
+
+// Leaving the window ends a drag; a leave because another program grabbed the pointer says so.
+TEST_F(X11OverlayPointerTest, ALeaveSaysWhetherAnotherProgramTookThePointer) {
+    const auto leaves = [&] { return events_.Of(PointerEvent::Kind::kLeave); };
+    ShowSurface();
+    PointAt(5, 5);
+    Shell("xdotool mousemove 5 5");
+    ASSERT_TRUE(TakeNewsUntil([&] { return !leaves().empty(); })) << Kinds(events_.pointer);
+    EXPECT_FALSE(leaves().back().pointerTaken);
+
+    PointAt(5, 5);
+    ASSERT_TRUE(TakeNewsUntil([&] { return !events_.Of(PointerEvent::Kind::kEnter).empty(); }));
+    events_.pointer.clear();
+    XcbReply<xcb_grab_pointer_reply_t> grab(xcb_grab_pointer_reply(
+        c_,
+        xcb_grab_pointer(c_, 0, screen_->root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    EXPECT_TRUE(TakeNewsUntil([&] { return !leaves().empty(); })) << Kinds(events_.pointer);
+    EXPECT_TRUE(!leaves().empty() && leaves().back().pointerTaken);
+    xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    xcb_flush(c_);
 }
 
 TEST_F(X11OverlayPointerTest, EachButtonArrivesByItsNameAndTheWheelNotAtAll) {
@@ -882,7 +918,7 @@ TEST_F(X11OverlayPointerTest, PressesArriveWhereThePictureTakesThem) {
         surface.LetClicksThrough(false);
         surface.Show();
         surface.WaitUntilShown();
-        ClickAt(2, 0);  // a row every door keeps
+        ClickAt(2, 1);  // on the picture, in a hole of every door
 
         const std::vector<PointerEvent> presses = events_.Of(PointerEvent::Kind::kPress);
         ASSERT_EQ(presses.size(), c.arrives ? 2u : 1u) << Kinds(events_.Clicks());
@@ -893,7 +929,7 @@ TEST_F(X11OverlayPointerTest, PressesArriveWhereThePictureTakesThem) {
             EXPECT_EQ(presses[0].screenY, y_ + c.y);
         }
         EXPECT_EQ(presses.back().x, 2);
-        EXPECT_EQ(presses.back().y, 0);
+        EXPECT_EQ(presses.back().y, 1);
     }
 }
 
