@@ -33,11 +33,11 @@ std::vector<FormCompositor::Drawn> FormCompositor::Describe(const Form& form) co
     d.reserve(form.Stack().size());
     for (const Control* c : form.Stack()) {
         Drawn e{c, c->Visible, c->Left, c->Top, c->Width, c->Height, nullptr, {}, {}};
-        if (auto* image = dynamic_cast<const vp::Image*>(c)) {
+        if (auto* image = c->As<vp::Image>()) {
             e.picture = image->Picture.get();
             e.look = image->Stretch ? "stretch" : "";
         }
-        if (auto* label = dynamic_cast<const Label*>(c)) {
+        if (auto* label = c->As<Label>()) {
             e.caption = label->Caption;
             const FontSpec& f = label->Font;
             e.look = f.Name + '/' + std::to_string(f.Height) + '/' + std::to_string(f.Size) + '/' +
@@ -63,9 +63,9 @@ bool FormCompositor::Render(const Form& form, int width, int height, double scal
     image_.Reset(DeviceSide(width, scale), DeviceSide(height, scale), colorOf_(form.Color));
     for (const Control* c : form.Stack()) {
         if (!c->Visible) continue;
-        if (auto* image = dynamic_cast<const vp::Image*>(c))
+        if (auto* image = c->As<vp::Image>())
             DrawPicture(*image);
-        else if (auto* label = dynamic_cast<const Label*>(c))
+        else if (auto* label = c->As<Label>())
             DrawLabel(*label);
     }
     return true;
