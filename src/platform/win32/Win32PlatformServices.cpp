@@ -9,7 +9,6 @@
 #include "platform/win32/Win32DisplayWatcher.h"
 #include "platform/win32/Win32InputWatcher.h"
 #include "platform/win32/Win32KeyInput.h"
-#include "platform/win32/Win32OverlayWindowSystem.h"
 #include "platform/win32/Win32Process.h"
 
 namespace vp {
@@ -30,7 +29,6 @@ PlatformServices CreatePlatformServices() {
     services.input = std::move(input);
     services.store = std::make_unique<RegistrySettingsStore>();
     services.process = std::make_unique<Win32Process>();
-    services.overlayWindow = std::make_unique<Win32OverlayWindowSystem>();
     services.rules = Win32Rules();
     return services;
 }
