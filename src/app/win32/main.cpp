@@ -7,14 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "present/OverlayOnScreen.h"
 #include "present/ProgramStart.h"
 #include "toolkit/win32/Dpi.h"
+#include "toolkit/win32/GdiColor.h"
+#include "toolkit/win32/GdiTextPainter.h"
 #include "toolkit/win32/ShellUrlOpener.h"
 #include "toolkit/win32/WicPictureLoader.h"
 #include "toolkit/win32/Win32ErrorBox.h"
 #include "toolkit/win32/Win32TimerHost.h"
 #include "ui/win32/Win32AboutView.h"
-#include "ui/win32/Win32OverlayView.h"
 #include "ui/win32/Win32SettingsView.h"
 #include "ui/win32/Win32TrayView.h"
 
@@ -40,29 +42,49 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     vp::ProgramStart start(*platform, {pictures, errorBox, opener});
     vp::Application& app = start.App();
-    // The windows are made first, so that no tick can come before all of them exist; the overlay's
-    // own window exists before its creation handler runs, as the colour key needs it. The
-    // platform's news comes as window messages to this thread, dispatched by the loop below or a
-    // modal one.
-    vp::ui::Win32OverlayView overlay(app, *platform->overlayWindow);
-    opener.SetOwner(overlay.Handle());
+    // The overlay's window is made before the creation handlers run, so that nothing the model
+    // does, a page it opens included, comes before the window exists. The platform's news comes as
+    // window messages to this thread, dispatched by the loop below or a modal one.
+    vp::ui::GdiTextPainter overlayText;
+    vp::OverlayOnScreen overlay(
+        app, {.text = overlayText,
+              // The surface shows its hints itself, in a tooltip.
+              .hints = nullptr,
+              // Windows' overlay keeps its pixel size whatever the display's DPI.
+              .scale = [] { return 1.0; },
+              .doubleClick = {::GetDoubleClickTime(), ::GetSystemMetrics(SM_CXDOUBLECLK),
+                              ::GetSystemMetrics(SM_CYDOUBLECLK)},
+              .colorOf = &vp::ui::PixelOf,
+              .programName = "VeltranePro"});
+    opener.SetOwner(reinterpret_cast<HWND>(overlay.Surface().WindowId()));
     start.Create();
-    vp::ui::Win32SettingsView settings(app);
-    vp::ui::Win32AboutView about(app);
-    errorBox.AddOwner(settings.Handle());
-    errorBox.AddOwner(about.Handle());
+    // The Settings and About windows are made when they first show: until then nobody sees them,
+    // and their controls with their fonts would hold memory for nothing. Each is destroyed before
+    // the model it shows and the error box that may be owned by it.
+    std::optional<vp::ui::Win32SettingsView> settings;
+    std::optional<vp::ui::Win32AboutView> about;
     vp::ui::Win32TrayView tray(app);
     vp::ui::Win32TimerHost timers(app);
     start.AddView([&] { overlay.Sync(); });
-    start.AddView([&] { settings.Sync(); });
-    start.AddView([&] { about.Sync(); });
+    start.AddDialogView([&] { return app.Settings().Visible; },
+                        [&] {
+                            settings.emplace(app);
+                            errorBox.AddOwner(settings->Handle());
+                        },
+                        [&] { settings->Sync(); });
+    start.AddDialogView([&] { return app.About().Visible; },
+                        [&] {
+                            about.emplace(app);
+                            errorBox.AddOwner(about->Handle());
+                        },
+                        [&] { about->Sync(); });
     start.AddView([&] { tray.Sync(); });
     app.OnTerminate = [] { ::PostQuitMessage(0); };
     app.Run(timers);
 
     MSG msg;
     while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (settings.PreTranslate(msg)) continue;
+        if (settings && settings->PreTranslate(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
