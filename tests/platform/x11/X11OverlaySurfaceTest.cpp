@@ -434,7 +434,7 @@ TEST_F(X11OverlaySurfaceTest, AThinnedCutIsTheDoor) {
 }
 
 // What reaches the screen: the picture exactly, each channel in its place, and where the key
-// colour is cut out, what lies below. A new picture of the same size shows at once.
+// colour is cut out, what lies below. A new picture shows at once, also one of another size.
 TEST_F(X11OverlaySurfaceTest, ThePictureShowsExactlyAndCutPixelsShowWhatLiesBelow) {
     const int x = 200, y = 150, width = 24, height = 9;
     const std::uint32_t red = 0xFF0000;
@@ -444,10 +444,10 @@ TEST_F(X11OverlaySurfaceTest, ThePictureShowsExactlyAndCutPixelsShowWhatLiesBelo
     ASSERT_TRUE(WaitFor([&] { return Viewable(below); }, 300));
 
     // Every channel differs from the others and from pixel to pixel; a diagonal of the key.
-    const auto pictureOf = [&](std::uint32_t salt) {
-        ArgbImage picture(width, height);
-        for (int py = 0; py < height; ++py)
-            for (int px = 0; px < width; ++px)
+    const auto pictureOf = [&](int w, int h, std::uint32_t salt) {
+        ArgbImage picture(w, h);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px)
                 picture.At(px, py) =
                     (px + py) % 7 == 0
                         ? ArgbOf(kKeyColor)
@@ -456,26 +456,36 @@ TEST_F(X11OverlaySurfaceTest, ThePictureShowsExactlyAndCutPixelsShowWhatLiesBelo
                               ((static_cast<std::uint32_t>(px * py) + 3u * salt) & 0xFFu);
         return picture;
     };
+    // The screen where the red window lies, with `picture` in its top left corner.
     const auto shownOf = [&](const ArgbImage& picture) {
         std::vector<std::uint32_t> shown;
         for (int py = 0; py < height; ++py)
             for (int px = 0; px < width; ++px) {
-                const std::uint32_t p = picture.At(px, py) & 0xFFFFFFu;
+                const std::uint32_t p = px < picture.Width() && py < picture.Height()
+                                            ? picture.At(px, py) & 0xFFFFFFu
+                                            : red;
                 shown.push_back(p == (ArgbOf(kKeyColor) & 0xFFFFFFu) ? red : p);
             }
         return shown;
     };
 
     IOverlaySurface& surface = NewSurface();
-    const ArgbImage first = pictureOf(0);
+    const ArgbImage first = pictureOf(width, height, 0);
     ShowPicture(x, y, first, PlainCut(first));
     EXPECT_EQ(ScreenPixels(x, y, width, height), shownOf(first));
 
-    const ArgbImage second = pictureOf(7);
+    const ArgbImage second = pictureOf(width, height, 7);
     surface.Paint(second);
     surface.Cut(PlainCut(second), second);
     surface.WaitUntilShown();
-    EXPECT_EQ(ScreenPixels(x, y, width, height), shownOf(second));
+    EXPECT_EQ(ScreenPixels(x, y, width, height), shownOf(second)) << "the same size";
+
+    const ArgbImage smaller = pictureOf(width - 5, height - 3, 3);
+    surface.Place(x, y, smaller.Width(), smaller.Height());
+    surface.Paint(smaller);
+    surface.Cut(PlainCut(smaller), smaller);
+    surface.WaitUntilShown();
+    EXPECT_EQ(ScreenPixels(x, y, width, height), shownOf(smaller)) << "another size";
     xcb_destroy_window(c_, below);
 }
 
