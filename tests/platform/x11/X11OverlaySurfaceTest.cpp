@@ -121,6 +121,7 @@ protected:
         screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     }
     void TearDown() override {
+        for (const xcb_window_t w : made_) xcb_destroy_window(c_, w);
         surface_.reset();
         EXPECT_EQ(xcb_connection_has_error(c_), 0) << "the test's connection was closed";
         xcb_disconnect(c_);
@@ -180,6 +181,22 @@ protected:
                           screen_->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
                           values);
         return w;
+    }
+
+    xcb_window_t Made(xcb_window_t w) {
+        made_.push_back(w);
+        return w;
+    }
+    // A managed window as fluxbox frames them: override-redirect, with a client reparented into
+    // it.
+    xcb_window_t NewFrame(int x = 10, int y = 10, int width = 30, int height = 30) {
+        const xcb_window_t frame = Made(NewWindow(x, y, width, height, true));
+        const xcb_window_t client = NewWindow(0, 0, 10, 10);
+        xcb_reparent_window(c_, client, frame, 0, 0);
+        xcb_map_window(c_, client);
+        xcb_map_window(c_, frame);
+        xcb_flush(c_);
+        return frame;
     }
 
     xcb_atom_t Atom(const char* name) {
@@ -271,6 +288,8 @@ protected:
     xcb_screen_t* screen_ = nullptr;
     RecordedEvents events_;
     std::unique_ptr<IOverlaySurface> surface_;
+    // Windows of the test's own, destroyed at its end.
+    std::vector<xcb_window_t> made_;
 };
 
 // Born unmanaged: no window manager ever takes it on, so none frames, focuses, lists or stacks
@@ -577,11 +596,6 @@ TEST_F(X11OverlaySurfaceTest, CompositorStartAndStopArriveAsNews) {
 // news taken as the program's event loop takes it.
 class X11OverlayStackingTest : public X11OverlaySurfaceTest {
 protected:
-    void TearDown() override {
-        for (const xcb_window_t w : made_) xcb_destroy_window(c_, w);
-        X11OverlaySurfaceTest::TearDown();
-    }
-
     std::vector<xcb_window_t> Stack() {
         XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
@@ -594,16 +608,6 @@ protected:
         const auto u = std::find(stack.begin(), stack.end(), upper);
         const auto l = std::find(stack.begin(), stack.end(), lower);
         return u != stack.end() && l != stack.end() && u > l;
-    }
-    // A frame as fluxbox makes them: override-redirect, with a client reparented into it.
-    xcb_window_t NewFrame() {
-        const xcb_window_t frame = Made(NewWindow(10, 10, 30, 30, true));
-        const xcb_window_t client = NewWindow(10, 10, 10, 10);
-        xcb_reparent_window(c_, client, frame, 0, 0);
-        xcb_map_window(c_, client);
-        xcb_map_window(c_, frame);
-        xcb_flush(c_);
-        return frame;
     }
     // A window the window manager takes on; returns its frame, once shown.
     xcb_window_t NewManagedWindow() {
@@ -629,10 +633,6 @@ protected:
         }
         return frame;
     }
-    xcb_window_t Made(xcb_window_t w) {
-        made_.push_back(w);
-        return w;
-    }
     // The overlay as the program shows it.
     IOverlaySurface& ShowSurface(bool onTop) {
         IOverlaySurface& surface = NewSurface(Start(onTop));
@@ -640,8 +640,6 @@ protected:
                     PlainCut(ArgbImage(20, 20, 0xFF000000u)));
         return surface;
     }
-
-    std::vector<xcb_window_t> made_;
 };
 
 // Managed windows that come up go behind the kept window again; other override-redirect windows
@@ -895,7 +893,7 @@ TEST_F(X11OverlayPointerTest, AModifierHeldDuringAPressArrivesWithIt) {
 // where the screen door thins the picture, its holes still take the picture's presses. Each case
 // ends with a press the window surely takes, so that a press that came late would show.
 TEST_F(X11OverlayPointerTest, PressesArriveWhereThePictureTakesThem) {
-    enum class Before { kNothing, kClicksThrough, kHide, kMove };
+    enum class Before { kNothing, kClicksThrough, kHide, kMove, kManagedWindowShown };
     struct Case {
         const char* name;
         bool thinned;
@@ -913,6 +911,9 @@ TEST_F(X11OverlayPointerTest, PressesArriveWhereThePictureTakesThem) {
         {"hidden with a door", true, Before::kHide, 5, 5, false},
         // Following the pointer: the holes' clicks move with the window.
         {"in a hole of a door moved", true, Before::kMove, 5, 5, true},
+        // The window goes back in front of it, and what takes the holes' clicks with it.
+        {"in a hole of a door over a window shown since", true, Before::kManagedWindowShown, 5, 5,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -922,6 +923,10 @@ TEST_F(X11OverlayPointerTest, PressesArriveWhereThePictureTakesThem) {
         if (c.before == Before::kClicksThrough) surface.LetClicksThrough(true);
         if (c.before == Before::kHide) surface.Hide();
         if (c.before == Before::kMove) MoveTo(x_ + 100, y_ + 50);
+        if (c.before == Before::kManagedWindowShown) {
+            NewFrame(x_, y_, kWidth, kHeight);
+            Settle();
+        }
         surface.WaitUntilShown();
         ClickAt(c.x, c.y, 1, c.arrives);
 
