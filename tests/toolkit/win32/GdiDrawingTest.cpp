@@ -4,7 +4,6 @@
 #include "core/Form.h"
 #include "core/Label.h"
 #include "present/FormCompositor.h"
-#include "toolkit/win32/FormBitmap.h"
 #include "toolkit/win32/GdiColor.h"
 #include "toolkit/win32/GdiTextPainter.h"
 
@@ -15,9 +14,9 @@ struct Overlay : Form {
     Overlay() : Form("overlay") { Color = kKeyColor; }
 };
 
-// GDI's text, through the compositor into the bitmap the window is painted from: a smoothed edge
-// would blend into the key colour and leave a fringe the colour key does not remove.
-TEST(FormBitmap, LabelsHaveHardEdgedTextOnTheirOwnBackground) {
+// GDI's text, through the compositor into the picture the window shows: a smoothed edge would
+// blend into the key colour and leave a fringe the colour key does not remove.
+TEST(GdiText, LabelsHaveHardEdgedTextOnTheirOwnBackground) {
     Overlay form;
     Label caption("caption");
     caption.Caption = "Tab";
@@ -28,39 +27,25 @@ TEST(FormBitmap, LabelsHaveHardEdgedTextOnTheirOwnBackground) {
     GdiTextPainter text;
     FormCompositor compositor(text, &PixelOf);
     ASSERT_TRUE(compositor.Render(form, 40, 20));
-    FormBitmap bitmap;
-    bitmap.Show(compositor.Picture());
-    ASSERT_EQ(bitmap.Width(), 40);
-    ASSERT_EQ(bitmap.Height(), 20);
+    const ArgbImage& picture = compositor.Picture();
+    ASSERT_EQ(picture.Width(), 40);
+    ASSERT_EQ(picture.Height(), 20);
+    const std::uint32_t key = ArgbOf(kKeyColor), whiteArgb = ArgbOf(kWhite),
+                        greyArgb = ArgbOf(kGray);
     int white = 0, grey = 0, other = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x) {
-            const std::uint32_t p = bitmap.PixelAt(x, y);
+            const std::uint32_t p = picture.At(x, y);
             if (y < 2) {
-                EXPECT_EQ(p, kKeyColor);
+                EXPECT_EQ(p, key);
             }
-            white += p == kWhite;
-            grey += p == kGray;
-            other += p != kWhite && p != kGray && p != kKeyColor;
+            white += p == whiteArgb;
+            grey += p == greyArgb;
+            other += p != whiteArgb && p != greyArgb && p != key;
         }
     EXPECT_GT(white, 0);
     EXPECT_GT(grey, white);
     EXPECT_EQ(other, 0);
-}
-
-// The bitmap takes every pixel of each new picture, also when its size changes.
-TEST(FormBitmap, ShowsEachPictureItIsGiven) {
-    FormBitmap bitmap;
-    ArgbImage first(3, 2, 0xFF000000);
-    first.At(2, 1) = 0xFF102030;
-    bitmap.Show(first);
-    EXPECT_EQ(bitmap.PixelAt(0, 0), 0x000000u);
-    EXPECT_EQ(bitmap.PixelAt(2, 1), 0x302010u);  // red in the low byte
-    ArgbImage second(5, 4, ArgbOf(kKeyColor));
-    bitmap.Show(second);
-    ASSERT_EQ(bitmap.Width(), 5);
-    ASSERT_EQ(bitmap.Height(), 4);
-    EXPECT_EQ(bitmap.PixelAt(4, 3), kKeyColor);
 }
 
 // System colours, which the model uses for windows' faces, are looked up.
