@@ -69,14 +69,16 @@ protected:
         while (Readable(watcher_.Fd(), 100)) watcher_.Drain();
         watcher_.Drain();
     }
-    // The news once the socket has some, as an event loop would read it.
-    unsigned NewsAfter(const std::string& command) {
+    // The news once the socket has some, as an event loop would read it. A layout change from
+    // before the test may still arrive late, on a loaded machine: only the test of layouts asks
+    // for that news.
+    unsigned NewsAfter(const std::string& command, unsigned ignored = kWakeLayout) {
         Shell(command);
         if (!Readable(watcher_.Fd(), 2000)) return kWakeNone;
         // One action can arrive in more than one read.
         unsigned news = watcher_.Drain();
         while (Readable(watcher_.Fd(), 50)) news |= watcher_.Drain();
-        return news;
+        return news & ~ignored;
     }
 
     static std::unique_ptr<test::TestDisplay> display_;
@@ -219,7 +221,8 @@ TEST_F(X11InputWatcherTest, NewsReadByAStateQuestionIsKept) {
 TEST_F(X11InputWatcherTest, ALayoutChangeIsNewsAndStillRenamesTheKeys) {
     KeyServices services(input_);
     EXPECT_EQ(services.KeyCodeOfName("+"), KeyServices::kNoKey);
-    EXPECT_EQ(NewsAfter("setxkbmap de") & (kWakeKeys | kWakeLayout), kWakeKeys | kWakeLayout);
+    EXPECT_EQ(NewsAfter("setxkbmap de", kWakeNone) & (kWakeKeys | kWakeLayout),
+              kWakeKeys | kWakeLayout);
     input_.EndMoment();
     EXPECT_EQ(services.KeyCodeOfName("+"), 187);
 }

@@ -29,7 +29,9 @@ public:
         ASSERT_EQ(::write(fds_[1], &byte, 1), 1);
     }
     int Fd() const override { return fds_[0]; }
-    unsigned Covers() const override { return kWakeKeys | kWakePointer | kWakeStore; }
+    unsigned Covers() const override {
+        return kWakeKeys | kWakePress | kWakePointer | kWakeStore | kWakeLayout;
+    }
     unsigned Drain() override {
         unsigned news = kWakeNone;
         unsigned char byte = 0;
@@ -72,11 +74,11 @@ TEST_F(WakeLoop, TicksRestThenNewsOnTheDescriptorWakesThem) {
     QTest::qWait(300);
     EXPECT_FALSE(h.Overlay().held.Any());
 
-    source.Send(kWakeKeys);
+    source.Send(kWakeKeys | kWakePress);
     EXPECT_TRUE(QTest::qWaitFor([&] { return h.Overlay().held.Any(); }, 2000));
     EXPECT_EQ(h.TopImage(), 5);
     h.input.ReleaseAll();
-    source.Send(kWakeKeys);
+    source.Send(kWakeKeys | kWakePress);
     EXPECT_TRUE(QTest::qWaitFor([&] { return h.TopImage() == 1; }, 2000));
     // Once it has seen the release, it rests again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return AllResting(); }, 5000));
