@@ -1,0 +1,1 @@
+# Tests of the presses from recorded input device streams.

@@ -1,0 +1,1 @@
+# Tests of the layer surface on a headless compositor.
