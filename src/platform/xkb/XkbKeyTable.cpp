@@ -1,12 +1,12 @@
-#include "X11KeyNames.h"
+#include "platform/xkb/XkbKeyTable.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "X11KeyCodes.h"
+#include "platform/xkb/XkbKeyCodes.h"
 
-namespace vp::x11 {
+namespace vp::xkb {
 
 namespace {
 
@@ -127,4 +127,4 @@ KeyTable BuildKeyTable(xkb_keymap* keymap, xkb_state* state) {
     return table;
 }
 
-}  // namespace vp::x11
+}  // namespace vp::xkb

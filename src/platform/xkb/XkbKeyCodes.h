@@ -8,7 +8,7 @@
 #include <vector>
 
 // Windows virtual-key codes and English key names for XKB keysyms and key positions.
-namespace vp::x11 {
+namespace vp::xkb {
 
 struct SidedVk {
     std::uint8_t vk = 0;
@@ -50,4 +50,4 @@ std::string CharacterName(xkb_keysym_t sym);
 // The single Windows-1252 byte for a Unicode character, "" when the code page lacks it.
 std::string Windows1252(char32_t c);
 
-}  // namespace vp::x11
+}  // namespace vp::xkb

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/KeyServices.h"
-#include "platform/x11/X11KeyCodes.h"
-#include "platform/x11/X11KeyNames.h"
+#include "platform/xkb/XkbKeyCodes.h"
+#include "platform/xkb/XkbKeyTable.h"
 
-namespace vp::x11 {
+namespace vp::xkb {
 namespace {
 
 // evdev keycodes of some keys, by their US meaning.
@@ -44,7 +44,7 @@ const std::string& NameOfKey(const KeyTable& table, int keycode) {
 
 // A name search from code 0 up must land on a code of the key that has the name, so no two
 // keys may share a name; only the generic and sided codes of one modifier do.
-TEST(X11KeyNamesTest, NoTwoKeysShareANameInCommonLayouts) {
+TEST(XkbKeyTableTest, NoTwoKeysShareANameInCommonLayouts) {
     for (const char* layout : {"us", "gb", "de", "fr", "ch", "se", "ru", "us,ru"}) {
         SCOPED_TRACE(layout);
         const KeyTable table = TableOf(layout);
@@ -67,7 +67,7 @@ TEST(X11KeyNamesTest, NoTwoKeysShareANameInCommonLayouts) {
     }
 }
 
-TEST(X11KeyNamesTest, GermanLayoutNamesKeysByWhatTheyTypeInWindows1252) {
+TEST(XkbKeyTableTest, GermanLayoutNamesKeysByWhatTheyTypeInWindows1252) {
     const KeyTable de = TableOf("de");
     EXPECT_EQ(VkOf(de, kKeyY), 'Z');
     EXPECT_EQ(VkOf(de, kKeyZ), 'Y');
@@ -81,7 +81,7 @@ TEST(X11KeyNamesTest, GermanLayoutNamesKeysByWhatTheyTypeInWindows1252) {
     EXPECT_EQ(de.vkOfKeycode[kKeyRightAlt], (std::array<std::uint8_t, 2>{18, 165}));  // AltGr
 }
 
-TEST(X11KeyNamesTest, FrenchDigitRowGivesDigitCodesNamedByTheUnshiftedCharacter) {
+TEST(XkbKeyTableTest, FrenchDigitRowGivesDigitCodesNamedByTheUnshiftedCharacter) {
     const KeyTable fr = TableOf("fr");
     EXPECT_EQ(VkOf(fr, kKey1), '1');
     EXPECT_EQ(NameOfKey(fr, kKey1), "&");
@@ -90,7 +90,7 @@ TEST(X11KeyNamesTest, FrenchDigitRowGivesDigitCodesNamedByTheUnshiftedCharacter)
     EXPECT_EQ(VkOf(fr, kKeySemicolon), 'M');
 }
 
-TEST(X11KeyNamesTest, NonLatinLayoutKeepsLetterCodesWithoutWindows1252Names) {
+TEST(XkbKeyTableTest, NonLatinLayoutKeepsLetterCodesWithoutWindows1252Names) {
     for (const auto& [layout, group] : {std::pair{"ru", 0u}, std::pair{"us,ru", 1u}}) {
         SCOPED_TRACE(layout);
         const KeyTable table = TableOf(layout, group);
@@ -102,13 +102,13 @@ TEST(X11KeyNamesTest, NonLatinLayoutKeepsLetterCodesWithoutWindows1252Names) {
     EXPECT_EQ(NameOfKey(TableOf("us,ru", 0), kKeyA), "A");
 }
 
-TEST(X11KeyNamesTest, KeypadDigitsDoNotDependOnNumLock) {
+TEST(XkbKeyTableTest, KeypadDigitsDoNotDependOnNumLock) {
     const KeyTable us = TableOf("us");
     EXPECT_EQ(VkOf(us, kKeypad7), 103);
     EXPECT_EQ(us.nameOfVk[103], "Num 7");
 }
 
-TEST(X11KeyNamesTest, Windows1252CoversLatin1AndTheExtraCharactersOnly) {
+TEST(XkbKeyTableTest, Windows1252CoversLatin1AndTheExtraCharactersOnly) {
     EXPECT_EQ(Windows1252(U'A'), "A");
     EXPECT_EQ(Windows1252(U'\u00C4'), "\xC4");
     EXPECT_EQ(Windows1252(U'\u20AC'), "\x80");
@@ -118,4 +118,4 @@ TEST(X11KeyNamesTest, Windows1252CoversLatin1AndTheExtraCharactersOnly) {
 }
 
 }  // namespace
-}  // namespace vp::x11
+}  // namespace vp::xkb

@@ -1,6 +1,6 @@
-#include "X11KeyCodes.h"
+#include "platform/xkb/XkbKeyCodes.h"
 
-namespace vp::x11 {
+namespace vp::xkb {
 
 namespace {
 
@@ -324,4 +324,4 @@ std::string Windows1252(char32_t c) {
     return {};
 }
 
-}  // namespace vp::x11
+}  // namespace vp::xkb
