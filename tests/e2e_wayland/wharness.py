@@ -1,0 +1,493 @@
+"""A small harness for end-to-end tests of the overlay on a private headless sway.
+
+Each test class gets its own sway (tests/support/headless-sway.sh: one 1280x1024 output, black
+background, run as an ordinary user, since sway refuses root). The program runs as that user, with
+the compositor's runtime folder, its own XDG_CONFIG_HOME (a settings file written beforehand) and
+no DISPLAY. Screenshots come from grim, the pointer is sway's seat cursor (swaymsg), and window
+lists are sway's tree. Only the Python standard library and command-line tools are used.
+"""
+
+import contextlib
+import json
+import os
+import pwd
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+from xharness import (CAPTION_STRIP, KEY_COLOUR, SETTINGS_FOLDER, TITLE,  # noqa: E402,F401
+                      Accessible, accessible_application, program_path, read_png, read_ppm,
+                      settings_path, stop_process, visible_mismatches, wait_until,
+                      write_settings)
+
+SWAY_SCRIPT = os.path.join(HERE, "..", "support", "headless-sway.sh")
+SCREEN = (1280, 1024)
+BLACK = (0, 0, 0)  # sway's background in the test configuration
+
+
+def missing_tools():
+    """What this machine lacks to run the tests: sway needs root to start as another user."""
+    missing = [tool for tool in ("sway", "swaymsg", "grim", "runuser") if not shutil.which(tool)]
+    if os.geteuid() != 0:
+        missing.append("root (to run sway as an ordinary user)")
+    return missing
+
+
+def click_target_path():
+    """The built window that tells which clicks reach it."""
+    path = os.environ.get("VP_CLICK_TARGET")
+    if not path:
+        build = os.environ.get("VP_BUILD_DIR") or os.path.dirname(program_path())
+        path = os.path.join(build, "tests", "e2e_wayland", "wayland_click_target")
+    return os.path.abspath(path)
+
+
+def give_to(user, path):
+    """Hands a folder made here, with all it holds, to the user the program runs as."""
+    entry = pwd.getpwnam(user)
+    for root, dirs, files in os.walk(path):
+        os.chown(root, entry.pw_uid, entry.pw_gid)
+        for name in dirs + files:
+            os.lchown(os.path.join(root, name), entry.pw_uid, entry.pw_gid)
+
+
+# ---------------------------------------------------------------- finding pictures on screen
+
+def longest_opaque_run(picture):
+    """(x, y, pixels) of the longest run of opaque, not key-coloured pixels in one row: what must
+    show on screen as it is, whatever lies below the overlay."""
+    best = (0, 0, [])
+    for y in range(picture.height):
+        run = []
+        for x in range(picture.width + 1):
+            pixel = picture.pixel(x, y) if x < picture.width else None
+            if pixel and pixel[3] == 255 and pixel[:3] != KEY_COLOUR:
+                run.append(pixel[:3])
+                continue
+            if len(run) > len(best[2]):
+                best = (x - len(run), y, run)
+            run = []
+    return best
+
+
+def find_picture(shot, picture, background=BLACK):
+    """Every place (left, top) where the screenshot shows the picture exactly, its cut pixels
+    showing the background."""
+    rx, ry, run = longest_opaque_run(picture)
+    needle = b"".join(bytes(p) for p in run)
+    places, start = [], 0
+    while True:
+        i = shot.pixels.find(needle, start)
+        if i < 0:
+            return places
+        start = i + 1
+        if i % 3:
+            continue
+        x, y = (i // 3) % shot.width - rx, (i // 3) // shot.width - ry
+        if (x >= 0 and y >= 0 and x + picture.width <= shot.width
+                and y + picture.height <= shot.height
+                and not visible_mismatches(shot, x, y, picture, background)):
+            places.append((x, y))
+
+
+def scaled(picture, width, height):
+    """The picture stretched to width x height by nearest neighbour, as the overlay shows it."""
+    rows = [[picture.pixel(x * picture.width // width, y * picture.height // height)
+             for x in range(width)] for y in range(height)]
+    return type(picture)(width, height, rows)
+
+
+# ---------------------------------------------------------------- a pointer device for the seat
+
+class SeatPointer:
+    """A virtual pointer (wlr virtual pointer protocol) plugged into sway's seat while the
+    session lasts. A headless sway has no input devices, and a seat without a pointer device
+    offers clients no pointer, so the seat cursor's presses would reach no window. The cursor
+    itself is moved and pressed with swaymsg; this device only has to be there."""
+
+    def __init__(self, display_path):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(display_path)
+        self._buffer = b""
+        # wl_display.get_registry -> 2, wl_display.sync -> 3.
+        self._send(1, 1, struct.pack("<I", 2))
+        self._send(1, 0, struct.pack("<I", 3))
+        found = self._globals_until_done(3)
+        if "zwlr_virtual_pointer_manager_v1" not in found:
+            raise RuntimeError("the compositor offers no virtual pointers")
+        # wl_registry.bind(name, interface, version 1) -> 4; create_virtual_pointer(no seat) -> 5.
+        self._send(2, 0, struct.pack("<I", found["zwlr_virtual_pointer_manager_v1"])
+                   + self._string("zwlr_virtual_pointer_manager_v1") + struct.pack("<II", 1, 4))
+        self._send(4, 0, struct.pack("<II", 0, 5))
+        self._send(1, 0, struct.pack("<I", 6))
+        self._globals_until_done(6)
+
+    @staticmethod
+    def _string(text):
+        data = text.encode() + b"\0"
+        return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+    def _send(self, obj, opcode, payload):
+        self.sock.sendall(struct.pack("<II", obj, ((8 + len(payload)) << 16) | opcode) + payload)
+
+    def _globals_until_done(self, callback):
+        """Reads events until the sync callback fires; returns the globals announced meanwhile."""
+        found = {}
+        self.sock.settimeout(10)
+        while True:
+            while len(self._buffer) >= 8:
+                obj, word = struct.unpack("<II", self._buffer[:8])
+                size = word >> 16
+                if len(self._buffer) < size:
+                    break
+                body, self._buffer = self._buffer[8:size], self._buffer[size:]
+                if obj == 1 and word & 0xFFFF == 0:  # wl_display.error
+                    raise RuntimeError(f"Wayland protocol error: {body!r}")
+                if obj == 2 and word & 0xFFFF == 0:  # wl_registry.global
+                    name, length = struct.unpack("<II", body[:8])
+                    found[body[8:8 + length - 1].decode()] = name
+                elif obj == callback:
+                    return found
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("the compositor closed the connection")
+            self._buffer += chunk
+
+    def close(self):
+        self.sock.close()
+
+
+# ---------------------------------------------------------------- the compositor
+
+class WaylandSession:
+    """A private headless sway and the tools to drive it."""
+
+    def __init__(self, session_bus=False):
+        self.session_bus = session_bus
+        self.tmp = tempfile.mkdtemp(prefix="vp-wl-e2e-")
+        os.chmod(self.tmp, 0o755)  # the program's user reaches its folders through it
+        self.sway_dir = os.path.join(self.tmp, "sway")
+        self.runtime_dir = os.path.join(self.sway_dir, "run")
+        self.display = self.swaysock = self.user = None
+        self.bus_address = None
+        self._pointer = None
+        self._bus_proc = None
+        self._procs = []
+
+    # -- life cycle
+
+    def start(self):
+        try:
+            out = subprocess.run([SWAY_SCRIPT, "start", self.sway_dir], capture_output=True,
+                                 text=True, timeout=60)
+            if out.returncode != 0:
+                raise RuntimeError("sway did not start: " + out.stderr)
+            lines = dict(line.split("=", 1) for line in out.stdout.split() if "=" in line)
+            self.display, self.swaysock = lines["WAYLAND_DISPLAY"], lines["SWAYSOCK"]
+            self.user = lines["SWAY_USER"]
+            self._pointer = SeatPointer(self.display)
+            wait_until(lambda: self.seat()["capabilities"] & 1, timeout=10,
+                       what="the seat to have a pointer")
+            self.home = self.user_folder("home")
+            if self.session_bus:
+                self._start_bus()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start_bus(self):
+        self._bus_proc = self.user_popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+            stdout=subprocess.PIPE)
+        self.bus_address = self._bus_proc.stdout.readline().decode().strip()
+        if not self.bus_address:
+            raise RuntimeError("the session bus did not start")
+
+    def stop(self):
+        for proc in reversed(self._procs):
+            stop_process(proc)
+        self._procs = []
+        if self._pointer:
+            self._pointer.close()
+            self._pointer = None
+        subprocess.run([SWAY_SCRIPT, "stop", self.sway_dir], capture_output=True, timeout=60)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def user_folder(self, prefix):
+        """A new folder in the session's, owned by the program's user."""
+        folder = tempfile.mkdtemp(prefix=prefix + "-", dir=self.tmp)
+        os.chmod(folder, 0o755)
+        give_to(self.user, folder)
+        return folder
+
+    # -- processes
+
+    def env(self, **extra):
+        """The environment of tools run here as root: the sockets as absolute paths."""
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.update(WAYLAND_DISPLAY=self.display, SWAYSOCK=self.swaysock,
+                   XDG_RUNTIME_DIR=self.runtime_dir)
+        env.update(extra)
+        return env
+
+    def user_env(self, **extra):
+        """The environment of a program run as the user in this session; no DISPLAY."""
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": self.home,
+               "XDG_RUNTIME_DIR": self.runtime_dir,
+               "WAYLAND_DISPLAY": os.path.basename(self.display), "LANG": "C.UTF-8"}
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        env.update(extra)
+        return env
+
+    def user_popen(self, args, env=None, cwd=None, **kw):
+        """Starts args as the user, in a session of its own; kept until the session stops."""
+        env = env if env is not None else self.user_env()
+        kw.setdefault("stdin", subprocess.DEVNULL)
+        command = (["runuser", "-u", self.user, "--", "env", "-i"]
+                   + [f"{name}={value}" for name, value in env.items()] + list(args))
+        proc = subprocess.Popen(command, cwd=cwd or self.home, start_new_session=True, **kw)
+        self._procs.append(proc)
+        return proc
+
+    def run(self, args, check=True, **kw):
+        result = subprocess.run(args, env=self.env(), capture_output=True, text=True,
+                                timeout=60, **kw)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{args!r} failed ({result.returncode}): {result.stderr.strip()}")
+        return result
+
+    def swaymsg(self, *args):
+        return self.run(["swaymsg", *args])
+
+    # -- what the compositor shows
+
+    def screenshot(self):
+        data = subprocess.run(["grim", "-t", "ppm", "-"], env=self.env(), capture_output=True,
+                              timeout=60, check=True).stdout
+        return read_ppm(data)
+
+    def tree(self):
+        return json.loads(self.swaymsg("-t", "get_tree").stdout)
+
+    def windows(self, name=None, pids=None):
+        """Windows (not outputs or workspaces) of sway's tree, with this title and from one of
+        these processes where given; layer surfaces are not in the tree."""
+        found = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                if ((name is None or node.get("name") == name)
+                        and (pids is None or node["pid"] in pids)):
+                    found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(self.tree())
+        return found
+
+    def seat(self):
+        seats = json.loads(self.swaymsg("-t", "get_seats").stdout)
+        return next(s for s in seats if s["name"] == "seat0")
+
+    # -- the pointer
+
+    def pointer_to(self, x, y):
+        self.swaymsg("seat", "seat0", "cursor", "set", str(x), str(y))
+
+    def pointer_by(self, dx, dy):
+        self.swaymsg("seat", "seat0", "cursor", "move", str(dx), str(dy))
+
+    def press(self, button="button1"):
+        self.swaymsg("seat", "seat0", "cursor", "press", button)
+
+    def release(self, button="button1"):
+        self.swaymsg("seat", "seat0", "cursor", "release", button)
+
+    def click(self, x, y, count=1):
+        self.pointer_to(x, y)
+        for _ in range(count):
+            self.press()
+            self.release()
+
+
+def descendants(pid):
+    """The process and all its children's processes, as far as they run now."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            with contextlib.suppress(OSError, IndexError, ValueError):
+                with open(f"/proc/{entry}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(parent, []).append(int(entry))
+    found, todo = set(), [pid]
+    while todo:
+        current = todo.pop()
+        found.add(current)
+        todo += children.get(current, [])
+    return found
+
+
+# ---------------------------------------------------------------- the program
+
+class UserBus:
+    """The session's bus as the program's user reaches it: the X11 harness's accessibility
+    helpers take this in place of their session, so gdbus runs as that user."""
+
+    def __init__(self, session):
+        self.session = session
+        self.bus_address = session.bus_address
+
+    def run(self, args, check=True):
+        proc = self.session.user_popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        out, err = proc.communicate(timeout=60)
+        self.session._procs.remove(proc)
+        result = subprocess.CompletedProcess(args, proc.returncode, out.decode(), err.decode())
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{args!r} failed ({result.returncode}): {result.stderr.strip()}")
+        return result
+
+
+class Program:
+    """One run of the program as the session's user, with its own settings folder and a working
+    folder of that user's holding a copy of the pictures."""
+
+    def __init__(self, session, settings=None, env=None):
+        self.session = session
+        self.exe = program_path()
+        self.exe_base = os.path.basename(self.exe)
+        self.img_dir = os.path.join(os.path.dirname(self.exe), "img")
+        self.cwd = tempfile.mkdtemp(prefix="work-", dir=session.tmp)
+        shutil.copytree(self.img_dir, os.path.join(self.cwd, "img"))
+        self.config_home = tempfile.mkdtemp(prefix="config-", dir=session.tmp)
+        if settings is not None:
+            write_settings(self.config_home, self.exe_base, settings)
+        # Nothing the program hands to the desktop may open a browser here.
+        bin_dir = os.path.join(self.cwd, "bin")
+        os.mkdir(bin_dir)
+        self.opened_path = os.path.join(self.cwd, "opened.txt")
+        with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\necho "$@" >> "%s"\n' % self.opened_path)
+        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+        for folder in (self.cwd, self.config_home):
+            os.chmod(folder, 0o755)
+            give_to(session.user, folder)
+        self.env = session.user_env(
+            XDG_CONFIG_HOME=self.config_home, BROWSER="true",
+            PATH=bin_dir + os.pathsep + "/usr/local/bin:/usr/bin:/bin", **(env or {}))
+        self.out_path = os.path.join(session.tmp, "program-%d.out" % id(self))
+        self.err_path = os.path.join(session.tmp, "program-%d.err" % id(self))
+        self.proc = None
+
+    def start(self):
+        with open(self.out_path, "ab") as out, open(self.err_path, "ab") as err:
+            self.proc = self.session.user_popen([self.exe], env=self.env, cwd=self.cwd,
+                                                stdout=out, stderr=err)
+        return self
+
+    def stderr(self):
+        with open(self.err_path, errors="replace") as f:
+            return f.read()
+
+    def log(self):
+        with open(self.out_path, errors="replace") as f:
+            return f.read() + self.stderr()
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout):
+        """The program's exit status (runuser hands it on), or None while it runs on."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def pids(self):
+        return descendants(self.proc.pid)
+
+    def windows(self, name=None):
+        return self.session.windows(name=name, pids=self.pids())
+
+    def window(self, name, timeout=15):
+        """This program's window titled exactly so, from sway's tree."""
+        def probe():
+            if not self.alive():
+                raise AssertionError(f"program ended ({self.proc.returncode}):\n{self.log()}")
+            found = self.windows(name)
+            return found[0] if found else None
+        return wait_until(probe, timeout=timeout, interval=0.1, what=f"a window titled {name!r}")
+
+    def accessible(self, timeout=15):
+        """The program's root on the accessibility bus (needs the session bus)."""
+        bus = UserBus(self.session)
+
+        def probe():
+            for pid in self.pids() - {self.proc.pid}:
+                app = accessible_application(bus, pid)
+                if app:
+                    return app
+            return None
+        return wait_until(probe, timeout=timeout, interval=0.3,
+                          what="the program on the accessibility bus")
+
+    def overlay_at(self, picture, timeout=15, background=BLACK):
+        """Where the screen shows the picture once, as the overlay shows it."""
+        seen = {}
+
+        def probe():
+            if not self.alive():
+                raise AssertionError(f"program ended ({self.proc.returncode}):\n{self.log()}")
+            seen["places"] = find_picture(self.session.screenshot(), picture, background)
+            return seen["places"][0] if len(seen["places"]) == 1 else None
+        return wait_until(probe, timeout=timeout, interval=0.1,
+                          what=lambda: f"the picture on screen once (seen at {seen.get('places')});"
+                                       f" the program's output:\n{self.log()}")
+
+    def stop(self):
+        if self.proc:
+            stop_process(self.proc)
+
+
+class WaylandTestCase(unittest.TestCase):
+    """One sway per test class; programs started in a test end with it."""
+
+    session_bus = False
+
+    @classmethod
+    def setUpClass(cls):
+        missing = missing_tools()
+        if missing:
+            raise unittest.SkipTest("needs " + ", ".join(missing))
+        if not os.access(program_path(), os.X_OK):
+            raise RuntimeError("program not built: " + program_path())
+        cls.wl = WaylandSession(cls.session_bus).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wl.stop()
+
+    def setUp(self):
+        # Presses end with the test that made them.
+        self.addCleanup(self.wl.run, ["swaymsg", "seat", "seat0", "cursor", "release", "button1"],
+                        check=False)
+
+    def start_program(self, **kw):
+        program = Program(self.wl, **kw)
+        self.addCleanup(program.stop)
+        return program.start()
+
+    def picture(self, name, width=None, height=None):
+        picture = read_png(os.path.join(os.path.dirname(program_path()), "img", name))
+        if width and (width, height) != (picture.width, picture.height):
+            picture = scaled(picture, width, height)
+        return picture
