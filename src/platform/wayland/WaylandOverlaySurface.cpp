@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "layer-shell-client.h"
 
@@ -113,8 +114,8 @@ struct WaylandOverlaySurface::Buffer {
     }
 };
 
-// A wl_display.sync sent after the commit that moved the surface: events read before its done
-// were made with the surface where it was.
+// A wl_display.sync sent just before the commit that moves the surface: events read before its
+// done were made with the surface where it was.
 struct WaylandOverlaySurface::PlaceSync {
     WaylandOverlaySurface* owner = nullptr;
     wl_callback* proxy = nullptr;
@@ -190,6 +191,8 @@ struct WaylandOverlaySurface::Listeners {
             s.pointer_ = wl_seat_get_pointer(seat);
             wl_pointer_add_listener(s.pointer_, &kPointer, &s);
         } else if (!hasPointer && s.pointer_) {
+            // The last pointer device went, perhaps in the middle of a drag.
+            if (s.inside_) s.Leave();
             if (wl_pointer_get_version(s.pointer_) >= WL_POINTER_RELEASE_SINCE_VERSION)
                 wl_pointer_release(s.pointer_);
             else
@@ -210,6 +213,7 @@ struct WaylandOverlaySurface::Listeners {
         if (!Ours(s, surface)) return;
         // What was pressed elsewhere is not ours to know.
         s.held_ = MouseButtons();
+        s.inside_ = true;
         s.Pointer(PointerEvent::Kind::kEnter, wl_fixed_to_int(x), wl_fixed_to_int(y), 0);
     }
     static void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
@@ -217,9 +221,7 @@ struct WaylandOverlaySurface::Listeners {
         if (!Ours(s, surface)) return;
         // A surface keeps the pointer while a button pressed on it is held: a leave then means
         // the compositor took it away, and the release will never come.
-        s.Pointer(PointerEvent::Kind::kLeave, s.lastX_, s.lastY_, 0, MouseButton::kLeft,
-                  !s.held_.Empty());
-        s.held_ = MouseButtons();
+        s.Leave();
     }
     static void PointerMotion(void* data, wl_pointer*, std::uint32_t time, wl_fixed_t x,
                               wl_fixed_t y) {
@@ -238,8 +240,8 @@ struct WaylandOverlaySurface::Listeners {
         else
             return;
         const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
-        s.Pointer(pressed ? PointerEvent::Kind::kPress : PointerEvent::Kind::kRelease, s.lastX_,
-                  s.lastY_, time, b);
+        s.Pointer(pressed ? PointerEvent::Kind::kPress : PointerEvent::Kind::kRelease, 0, 0, time,
+                  b);
         s.held_ = pressed ? s.held_.With(b) : s.held_.Without(b);
     }
     static void PointerAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
@@ -494,10 +496,9 @@ void WaylandOverlaySurface::Apply() {
     }
     placeChanged_ = layerChanged_ = pictureChanged_ = regionChanged_ = false;
     if (!changed) return;
-    wl_surface_commit(surface_);
-    ++commits_;
-    mapped_ = true;
     if (moved) {
+        // Sent with the commit in one batch, which the compositor handles without input in
+        // between: events read after its done were made with the surface at its new place.
         auto sync = std::make_unique<PlaceSync>();
         sync->owner = this;
         sync->x = x_;
@@ -506,6 +507,9 @@ void WaylandOverlaySurface::Apply() {
         wl_callback_add_listener(sync->proxy, &Listeners::kPlaceSync, sync.get());
         placeSyncs_.push_back(std::move(sync));
     }
+    wl_surface_commit(surface_);
+    ++commits_;
+    mapped_ = true;
 }
 
 WaylandOverlaySurface::Buffer* WaylandOverlaySurface::DrawBuffer() {
@@ -620,22 +624,60 @@ void WaylandOverlaySurface::UpdateDesktop() {
 
 void WaylandOverlaySurface::Pointer(PointerEvent::Kind kind, int x, int y, std::uint32_t time,
                                     MouseButton button, bool pointerTaken) {
+    // Presses, releases and leaves come where the pointer last was.
     if (kind == PointerEvent::Kind::kMove || kind == PointerEvent::Kind::kEnter) {
-        lastX_ = x;
-        lastY_ = y;
+        const auto [screenX, screenY] = ScreenOf(x, y);
+        lastScreenX_ = screenX;
+        lastScreenY_ = screenY;
+    }
+    if (kind == PointerEvent::Kind::kPress && held_.Empty()) {
+        holdOriginX_ = eventOriginX_;
+        holdOriginY_ = eventOriginY_;
     }
     PointerEvent e;
     e.kind = kind;
     e.button = button;
     // No modifier: the surface never has the keyboard.
     e.before.buttons = held_;
-    e.x = x;
-    e.y = y;
-    e.screenX = eventOriginX_ + x;
-    e.screenY = eventOriginY_ + y;
+    e.screenX = lastScreenX_;
+    e.screenY = lastScreenY_;
+    e.x = lastScreenX_ - eventOriginX_;
+    e.y = lastScreenY_ - eventOriginY_;
     e.timeMs = time;
     e.pointerTaken = pointerTaken;
     news_.push_back({false, e});
+}
+
+// WORKAROUND(sway): while a button is held, sway gives the pointer's place relative to where the
+// surface was at the press, not where it is now, as other compositors do; a drag moves the
+// surface under it. Which of the two this compositor does shows at the first move of a drag that
+// tells them apart clearly; until then the one nearer the pointer's last place is taken.
+std::pair<int, int> WaylandOverlaySurface::ScreenOf(int x, int y) {
+    const int nowX = eventOriginX_ + x;
+    const int nowY = eventOriginY_ + y;
+    if (held_.Empty() || (holdOriginX_ == eventOriginX_ && holdOriginY_ == eventOriginY_))
+        return {nowX, nowY};
+    const int pressX = holdOriginX_ + x;
+    const int pressY = holdOriginY_ + y;
+    if (!placeFromPress_) {
+        const int toPress = std::abs(pressX - lastScreenX_) + std::abs(pressY - lastScreenY_);
+        const int toNow = std::abs(nowX - lastScreenX_) + std::abs(nowY - lastScreenY_);
+        const int apart = std::abs(nowX - pressX) + std::abs(nowY - pressY);
+        if (apart >= 8 && 4 * std::min(toPress, toNow) <= std::max(toPress, toNow))
+            placeFromPress_ = toPress < toNow;
+        if (toPress < toNow) return {pressX, pressY};
+        return {nowX, nowY};
+    }
+    if (*placeFromPress_) return {pressX, pressY};
+    return {nowX, nowY};
+}
+
+void WaylandOverlaySurface::Leave() {
+    // A surface keeps the pointer while a button pressed on it is held: a leave then means the
+    // compositor took it away, and the release will never come.
+    Pointer(PointerEvent::Kind::kLeave, 0, 0, 0, MouseButton::kLeft, !held_.Empty());
+    held_ = MouseButtons();
+    inside_ = false;
 }
 
 void WaylandOverlaySurface::Show() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "present/OverlaySurface.h"
@@ -100,8 +101,12 @@ private:
     void SetInputRegion();
     void UpdateDesktop();
     bool Usable();
+    // `x` and `y` as the compositor gave them, for moves and enters.
     void Pointer(PointerEvent::Kind kind, int x, int y, std::uint32_t time,
                  MouseButton button = MouseButton::kLeft, bool pointerTaken = false);
+    // The pointer's place on the screen from its place on the surface.
+    std::pair<int, int> ScreenOf(int x, int y);
+    void Leave();
 
     IOverlaySurfaceEvents& events_;
     std::string namespace_;
@@ -144,11 +149,18 @@ private:
     // Where the surface was when the compositor made the events now being read.
     int eventOriginX_ = 0;
     int eventOriginY_ = 0;
-    // Where the pointer last was on the surface: presses and leaves say nothing of it.
-    int lastX_ = 0;
-    int lastY_ = 0;
-    // Buttons pressed on the surface since the pointer entered it.
+    // Where the pointer last was, on the screen: presses and leaves say nothing of it.
+    int lastScreenX_ = 0;
+    int lastScreenY_ = 0;
+    // Buttons pressed on the surface since the pointer entered it, and the surface's place at
+    // the first of them.
     MouseButtons held_;
+    int holdOriginX_ = 0;
+    int holdOriginY_ = 0;
+    // Whether the compositor gives places during a drag relative to the place at the press; not
+    // known until a drag shows it.
+    std::optional<bool> placeFromPress_;
+    bool inside_ = false;
     int desktopWidth_ = 0;
     int desktopHeight_ = 0;
     bool lost_ = false;
