@@ -47,6 +47,8 @@ public:
     int Width = 0;
     int Height = 0;
     bool Visible = true;
+    // A disabled control shows greyed and takes no input.
+    bool Enabled = true;
 
     // The form whose stacking order holds this control (null for hidden state holders).
     Form* Parent = nullptr;

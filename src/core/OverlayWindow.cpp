@@ -323,7 +323,9 @@ void OverlayWindow::OnSizeTick() {
     Width = pictureWidth;
     Height = pictureHeight + kCaptionStrip;
     Border = BorderStyle::kNone;
-    followActive = follow == stored::kOn;
+    // Where the system keeps the pointer's place to itself, the stored choice waits for a system
+    // that tells it.
+    followActive = follow == stored::kOn && app_.UsedServices().rules.pointerFollowable;
     // A read that fails, or a size no Settings window could have stored, keeps the size in use: a
     // file rewritten in place or moved away for a moment must not blow the overlay up to the
     // screen's size. A height below the start-up minimum still applies until the next start.

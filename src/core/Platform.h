@@ -46,6 +46,9 @@ struct PlatformRules {
     // pictures missing from the working directory are looked for there. "." is the executable's
     // own folder; empty: only the working directory.
     std::string installedDataFolder = {};
+    // Whether the system tells a program where the pointer is outside its own windows; where it
+    // does not (Wayland), the overlay cannot follow the pointer and stays where it was put.
+    bool pointerFollowable = true;
 };
 
 }  // namespace vp

@@ -91,6 +91,13 @@ SettingsWindow::SettingsWindow(Application& app)
     Place(hideUntilClickCheck, &optionsPanel, 19, 43, 102, 19);
     hideUntilClickCheck.Caption = "Hide Until Click";
 
+    // Between the two boxes, under the Follow box's text; last, so it is above the panel.
+    Place(followNote, nullptr, 137, 260, 0, 0);
+    followNote.Caption = "The desktop hides where the pointer is";
+    const bool followable = app_.UsedServices().rules.pointerFollowable;
+    followNote.Visible = !followable;
+    followCheck.Enabled = followable;
+
     for (ScrollBar* bar : {&idleOpacityBar, &pressedOpacityBar, &widthBar, &heightBar})
         bar->PageSize = 0;
 
@@ -268,7 +275,8 @@ void SettingsWindow::OnFollowCheckChange() {
 void SettingsWindow::OnHideUntilClickCheckChange() {
     if (hideUntilClickCheck.Checked()) {
         Key().Write(stored::kHideUntilClick, stored::kOn);
-        followCheck.SetChecked(true);
+        // Not where following is greyed: its stored value waits for a system that can follow.
+        if (followCheck.Enabled) followCheck.SetChecked(true);
     } else {
         Key().Write(stored::kHideUntilClick, stored::kOff);
     }

@@ -44,6 +44,7 @@ ShownControl::Fields Differences(const ShownControl& a, const ShownControl& b) {
     if (a.position != b.position) f |= ShownControl::kPosition;
     if (a.checked != b.checked) f |= ShownControl::kChecked;
     if (a.visible != b.visible) f |= ShownControl::kVisible;
+    if (a.enabled != b.enabled) f |= ShownControl::kEnabled;
     return f;
 }
 
@@ -92,6 +93,7 @@ void SettingsPresenter::Layout() {
     for (Shown& s : shown_) {
         const Control& c = *s.control;
         s.visible = c.Visible;
+        s.enabled = c.Enabled;
         ClientRect r{scale_(c.Left), scale_(c.Top), scale_(c.Width), scale_(c.Height)};
         // The kind was taken from the control itself, so each cast is to the control's own class.
         switch (s.kind) {

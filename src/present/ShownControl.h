@@ -44,6 +44,7 @@ struct ShownControl {
     int position = 0;
     bool checked = false;
     bool visible = true;
+    bool enabled = true;
 
     // What a sync may have to bring in line, as bits of a set.
     using Fields = unsigned;
@@ -53,7 +54,8 @@ struct ShownControl {
     static constexpr Fields kPosition = 8;
     static constexpr Fields kChecked = 16;
     static constexpr Fields kVisible = 32;
-    static constexpr Fields kAll = 63;
+    static constexpr Fields kEnabled = 64;
+    static constexpr Fields kAll = 127;
 };
 
 }  // namespace vp

@@ -133,5 +133,47 @@ TEST_F(Follow, EachFollowTickMakesTheOverlayStayOnTopAgain) {
     EXPECT_EQ(h.Overlay().Style, FormStyle::kStayOnTop);
 }
 
+// A system that keeps the pointer's place to itself: the stored choice stays as the user made it
+// on a system that tells it, the window stays where it was put, and the Settings window says why
+// its Follow box is greyed.
+TEST(FollowWherePointerIsPrivate, TheWindowStaysAndTheStoredChoiceIsKept) {
+    PlatformRules rules;
+    rules.pointerFollowable = false;
+    CoreHarness h(false, rules);
+    h.store.Set(kKey, "followpointer", 1);
+    h.store.Set(kKey, "hideuntilclick", 0);
+    h.input.cursorX = 500;
+    h.input.cursorY = 300;
+    h.Start();
+    const int left = h.Overlay().Left;
+    const int top = h.Overlay().Top;
+    h.input.cursorX = 900;
+    h.clock.Advance(1000);
+    EXPECT_FALSE(h.Overlay().followActive);
+    EXPECT_EQ(h.Overlay().Left, left);
+    EXPECT_EQ(h.Overlay().Top, top);
+
+    SettingsWindow& w = h.Settings();
+    w.Open();
+    h.clock.Advance(100);
+    EXPECT_FALSE(w.followCheck.Enabled);
+    EXPECT_TRUE(w.followCheck.Checked());
+    EXPECT_TRUE(w.followNote.Visible);
+    EXPECT_TRUE(w.hideUntilClickCheck.Enabled);
+    // Hiding until a click no longer switches following on where it is greyed.
+    h.store.Set(kKey, "followpointer", 0);
+    w.followCheck.SetChecked(false);
+    w.hideUntilClickCheck.SetChecked(true);
+    EXPECT_EQ(h.store.Get(kKey, "followpointer"), 0);
+    EXPECT_EQ(h.store.Get(kKey, "hideuntilclick"), 1);
+}
+
+TEST(FollowWherePointerIsPrivate, ElsewhereTheBoxTakesClicksAndNoNoteShows) {
+    CoreHarness h;
+    h.Start();
+    EXPECT_TRUE(h.Settings().followCheck.Enabled);
+    EXPECT_FALSE(h.Settings().followNote.Visible);
+}
+
 }  // namespace
 }  // namespace vp::test

@@ -20,7 +20,8 @@ struct CoreHarness {
     RecordingErrorBox errorBox;
     RecordingOpener opener;
     FakeProcess process;
-    Application app{Services{store, input, pictures, errorBox, opener, process, PlatformRules{},
+    PlatformRules rules;
+    Application app{Services{store, input, pictures, errorBox, opener, process, rules,
                              "https://example.invalid/home",
                              ToVector(Scramble("https://example.invalid/welcome"))}};
     VirtualClock clock{app};
@@ -30,7 +31,8 @@ struct CoreHarness {
     static inline const std::string kRootKey{kProductKey};
 
     // By default the copy has run before on this account, so start-up writes no defaults.
-    explicit CoreHarness(bool firstRun = false) {
+    explicit CoreHarness(bool firstRun = false, PlatformRules platformRules = {})
+        : rules(std::move(platformRules)) {
         if (!firstRun) {
             store.Set(kKey, "firstime", 1);
             store.Set(kRootKey, "presetswritten", 1);

@@ -207,6 +207,7 @@ void SettingsView::ApplyToControl(std::size_t index, Shown::Fields fields) {
     }
     if (fields & Shown::kPlace) widget->setGeometry(QRectOf(s.placeInContainer));
     if (fields & Shown::kVisible) widget->setVisible(s.visible);
+    if (fields & Shown::kEnabled) widget->setEnabled(s.enabled);
 }
 
 std::string SettingsView::EditText(std::size_t index) const {

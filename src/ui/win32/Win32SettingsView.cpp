@@ -155,6 +155,7 @@ bool Win32SettingsView::ApplyToControl(std::size_t index, Shown::Fields fields) 
     if (fields & Shown::kPlace)
         ::MoveWindow(hwnd, s.place.left, s.place.top, s.place.width, s.place.height, TRUE);
     if (fields & Shown::kVisible) ::ShowWindow(hwnd, s.visible ? SW_SHOWNA : SW_HIDE);
+    if (fields & Shown::kEnabled) ::EnableWindow(hwnd, s.enabled ? TRUE : FALSE);
     return false;
 }
 
