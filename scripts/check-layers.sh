@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks every layer of the program against what it may include: an allow-list of the project's
 # folders and of the kinds of system headers (the C++ standard library, Qt, X11/xcb/xkb, Windows,
-# POSIX) each layer may use. Anything else, an unknown system header included, fails; so does a
+# POSIX, Wayland and the input devices) each layer may use. Anything else, an unknown system header included, fails; so does a
 # test of a platform macro anywhere: each platform's code is chosen at link time, not by #if.
 # Usage: scripts/check-layers.sh [FOLDER...]   (default: every layer below; project headers
 # resolve beside the includer or from src/)
@@ -14,7 +14,10 @@ layers='
 src/core                core                                      std
 src/present             core present                              std
 src/platform/posix      core platform/posix                       std posix
-src/platform/x11        core present platform/x11 platform/posix  std posix x11
+src/platform/xkb        core platform/xkb                         std x11
+src/platform/x11        core present platform/x11 platform/xkb platform/posix  std posix x11
+src/platform/wayland    core present platform/wayland platform/xkb platform/posix  std posix x11 wayland
+src/platform/linux      core present platform/linux platform/x11 platform/wayland  std
 src/platform/win32      core present platform/win32               std windows
 src/toolkit/qt          core present toolkit/qt                   std qt
 src/toolkit/win32       core present toolkit/win32                std windows
@@ -35,6 +38,8 @@ std_names=' algorithm any array atomic barrier bit bitset cassert cctype cerrno 
  typeindex typeinfo unordered_map unordered_set utility valarray variant vector version'
 std_names=" $(tr -s '[:space:]' ' ' <<<"$std_names") "
 x11_folders='^(X11|xcb|xkbcommon)$'
+# The Wayland client library, the protocol code generated from our descriptions, and libinput.
+wayland_names='^(wayland-client|wayland-client-core|wayland-client-protocol|wayland-util|libinput|libudev|[a-z0-9-]+-client-protocol)\.h$'
 windows_names='^(windows|windowsx|win[a-z0-9_]*|windef|[a-z0-9]+api|shellapi|shlobj|shlwapi'
 windows_names+='|shobjidl|knownfolders|commctrl|commdlg|objbase|ole2|oleauto|unknwn|wtypes'
 windows_names+='|guiddef|tchar|mmsystem|dbghelp|psapi|tlhelp32|imm|sddl|aclapi|userenv|lmcons'
@@ -62,6 +67,8 @@ system_kind() {
         echo qt
     elif [[ $first =~ $x11_folders ]]; then
         echo x11
+    elif [[ $name != */* && $name =~ $wayland_names ]]; then
+        echo wayland
     elif [[ ${first,,} == win32 || ${base,,} =~ $windows_names ]]; then
         echo windows
     elif [[ $first =~ $posix_folders || $name =~ $posix_names ]]; then
@@ -137,7 +144,7 @@ while read -r layer folders_and_kinds; do
     folders= kinds=
     for word in "${words[@]}"; do
         case $word in
-            std | qt | x11 | windows | posix) kinds+="$word " ;;
+            std | qt | x11 | windows | posix | wayland) kinds+="$word " ;;
             *) folders+="$word " ;;
         esac
     done

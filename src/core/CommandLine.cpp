@@ -20,7 +20,7 @@ CommandLineAction ParseCommandLine(const std::vector<std::string>& args) {
     return action;
 }
 
-std::string UsageText(const std::string& program) {
+std::string UsageText(const std::string& program, const std::string& notes) {
     return "Usage: " + program +
            " [--help | --version]\n"
            "Shows a picture of the mouse beside the pointer with the buttons and the Ctrl, Shift\n"
@@ -28,7 +28,8 @@ std::string UsageText(const std::string& program) {
            "Settings. Settings are kept per name of the executable.\n"
            "\n"
            "  -h, --help     show this text and exit\n"
-           "      --version  show the version and exit\n";
+           "      --version  show the version and exit\n" +
+           (notes.empty() ? std::string() : "\n" + notes);
 }
 
 std::string VersionText() {

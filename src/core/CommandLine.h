@@ -15,7 +15,8 @@ struct CommandLineAction {
 CommandLineAction ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text, ending in a line break; `program` is how the user called it.
-std::string UsageText(const std::string& program);
+// `notes`: the platform's own lines, after the options (PlatformUsageNotes).
+std::string UsageText(const std::string& program, const std::string& notes = {});
 
 // "Veltrane Pro 1.0", ending in a line break.
 std::string VersionText();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KeyInput.h"
@@ -19,10 +20,20 @@ struct PlatformServices {
     // News of input and of the settings, so that the ticks may rest; none where the platform has
     // no such news (or it is turned off), and the ticks poll. After `input`, which they may use.
     std::vector<std::unique_ptr<IWakeSource>> wakeSources;
+    // The toolkit's window-system plugin the dialogs and the tray must use ("xcb", "wayland");
+    // empty for the toolkit's own choice.
+    std::string toolkitPlatform;
+    // What does not work on this machine although the program runs (input devices it may not
+    // read), each said once at start with what to do about it.
+    std::vector<std::string> startProblems;
 };
 
 // Each platform backend defines this once; the build links exactly one. Raises
 // std::runtime_error when the platform cannot be reached (on X11: no display).
 PlatformServices CreatePlatformServices();
+
+// Lines for --help on how the backend is chosen here and which one would be now; "" where there
+// is no choice. Reaches no display.
+std::string PlatformUsageNotes();
 
 }  // namespace vp

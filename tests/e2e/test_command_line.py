@@ -14,7 +14,7 @@ USAGE = "Usage: {} [--help | --version]\n"
 class CommandLineTest(unittest.TestCase):
 
     def run_program(self, args, **env):
-        base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "VP_BACKEND")}
         with tempfile.TemporaryDirectory() as config:
             base["XDG_CONFIG_HOME"] = config
             result = subprocess.run([program_path()] + args, env={**base, **env}, timeout=30,
@@ -47,7 +47,11 @@ class CommandLineTest(unittest.TestCase):
 
     def test_no_usable_display_is_named_with_its_reason(self):
         cases = [({}, "No X display: DISPLAY is not set."),
-                 ({"WAYLAND_DISPLAY": "wayland-0"}, "The overlay needs X11"),
+                 ({"WAYLAND_DISPLAY": "wayland-0", "VP_BACKEND": "x11"},
+                  "VP_BACKEND=x11 asks for X11, but this Wayland session has no X display"),
+                 ({"WAYLAND_DISPLAY": "wayland-0"},
+                  'Cannot reach the Wayland compositor "wayland-0"'),
+                 ({"VP_BACKEND": "gtk"}, "VP_BACKEND=gtk names no window system: use x11 or wayland"),
                  ({"DISPLAY": ":69"}, 'Cannot open X display ":69": no X server accepted'),
                  ({"DISPLAY": "no display"}, 'Cannot open X display "no display": that is not a display name')]
         for env, said in cases:

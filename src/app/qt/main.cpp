@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -11,6 +13,7 @@
 #include "core/Application.h"
 #include "core/CommandLine.h"
 #include "core/OverlayWindow.h"
+#include "core/PlatformServices.h"
 #include "present/OverlayOnScreen.h"
 #include "present/ProgramStart.h"
 #include "toolkit/qt/QtHintBalloon.h"
@@ -32,14 +35,14 @@ int main(int argc, char** argv) {
         vp::ParseCommandLine({argv + std::min(argc, 1), argv + argc});
     switch (action.kind) {
         case vp::CommandLineAction::kHelp:
-            std::fputs(vp::UsageText(program).c_str(), stdout);
+            std::fputs(vp::UsageText(program, vp::PlatformUsageNotes()).c_str(), stdout);
             return 0;
         case vp::CommandLineAction::kVersion:
             std::fputs(vp::VersionText().c_str(), stdout);
             return 0;
         case vp::CommandLineAction::kError:
             std::fprintf(stderr, "%s: %s\n%s", program.c_str(), action.message.c_str(),
-                         vp::UsageText(program).c_str());
+                         vp::UsageText(program, vp::PlatformUsageNotes()).c_str());
             return 2;
         case vp::CommandLineAction::kRun:
             break;
@@ -54,8 +57,10 @@ int main(int argc, char** argv) {
         });
     if (!platform) return 1;
 
-    // The overlay's shape and global input need the X server, also under a Wayland session.
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The dialogs and the tray on the window system the overlay and the input use.
+    if (!platform->toolkitPlatform.empty())
+        qputenv("QT_QPA_PLATFORM", platform->toolkitPlatform.c_str());
+    const bool onWayland = platform->toolkitPlatform == "wayland";
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     vp::ui::QtPictureLoader pictures;
@@ -71,12 +76,14 @@ int main(int argc, char** argv) {
     // text, its hints, its scale and the double-click rule its widgets follow.
     vp::ui::QtTextPainter text;
     vp::ui::QtHintBalloon hints;
+    // WORKAROUND(Qt 6.4 on Wayland): a tool tip needs a window of Qt's own to hang from, and the
+    // overlay is none: shown without one, it does not appear and Qt warns at every hint.
     const int doubleClickDistance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
     std::optional<vp::OverlayOnScreen> overlay;
     try {
         overlay.emplace(app, vp::OverlayOnScreen::Toolkit{
                                  text,
-                                 &hints,
+                                 onWayland ? nullptr : &hints,
                                  [] {
                                      const QScreen* screen = QGuiApplication::primaryScreen();
                                      return screen ? screen->devicePixelRatio() : 1.0;
@@ -112,5 +119,19 @@ int main(int argc, char** argv) {
     vp::ui::QtWakeNotifiers wakes(app);
     vp::ui::QtTimerHost timers(app);
     app.Run(timers);
+    // What does not work here is said once, on stderr at once and in a box once the overlay
+    // shows, so that a user who started it from a menu sees it too. Cancel ends the program, as
+    // in every error box of the program.
+    for (const std::string& problem : platform->startProblems)
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+    if (!platform->startProblems.empty()) {
+        QTimer::singleShot(0, &qapp, [&] {
+            for (std::string problem : platform->startProblems) {
+                problem[0] =
+                    static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+                if (!errorBox.Show(app.Overlay().Caption, problem)) platform->process->KillNow();
+            }
+        });
+    }
     return QApplication::exec();
 }

@@ -34,3 +34,12 @@ PlatformServices CreatePlatformServices() {
 }
 
 }  // namespace vp
+
+namespace vp {
+
+// One backend, nothing to choose.
+std::string PlatformUsageNotes() {
+    return {};
+}
+
+}  // namespace vp

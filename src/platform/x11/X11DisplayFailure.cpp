@@ -9,9 +9,8 @@ namespace vp {
 const char* MissingDisplayReason(const char* display, const char* waylandDisplay) {
     if (display && *display) return nullptr;
     if (waylandDisplay && *waylandDisplay)
-        return "This is a Wayland session without an X display (DISPLAY is not set). The overlay "
-               "needs "
-               "X11: start it where XWayland runs, with DISPLAY set.";
+        return "VP_BACKEND=x11 asks for X11, but this Wayland session has no X display (DISPLAY "
+               "is not set): start it where XWayland runs, or without VP_BACKEND to use Wayland.";
     return "No X display: DISPLAY is not set.";
 }
 

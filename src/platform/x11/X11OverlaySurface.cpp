@@ -475,8 +475,8 @@ void X11OverlaySurface::Pointer(PointerEvent::Kind kind, std::uint8_t detail, st
     events_.Pointer(e);
 }
 
-std::unique_ptr<IOverlaySurface> CreateOverlaySurface(const OverlaySurfaceStart& start,
-                                                      IOverlaySurfaceEvents& events) {
+std::unique_ptr<IOverlaySurface> CreateX11OverlaySurface(const OverlaySurfaceStart& start,
+                                                         IOverlaySurfaceEvents& events) {
     return std::make_unique<X11OverlaySurface>(start, events);
 }
 

@@ -114,4 +114,8 @@ private:
     std::deque<Event> waiting_;
 };
 
+// The overlay as an X window, on an X session or under XWayland.
+std::unique_ptr<IOverlaySurface> CreateX11OverlaySurface(const OverlaySurfaceStart& start,
+                                                         IOverlaySurfaceEvents& events);
+
 }  // namespace vp

@@ -1,18 +1,18 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/PlatformServices.h"
 #include "platform/posix/FileSettingsStore.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/posix/SettingsFolderWatcher.h"
 #include "platform/x11/X11InputWatcher.h"
 #include "platform/x11/X11KeyInput.h"
+#include "platform/x11/X11PlatformServices.h"
 
 namespace vp {
 
-// The Linux program: keys and pointer from the X server; the settings files and
+// The Linux program on an X session: keys and pointer from the X server; the settings files and
 // the process from POSIX.
-PlatformServices CreatePlatformServices() {
+PlatformServices CreateX11PlatformServices() {
     PlatformServices services;
     auto input = std::make_unique<X11KeyInput>();
     auto store = std::make_unique<FileSettingsStore>();

@@ -133,7 +133,7 @@ protected:
     IOverlaySurface& NewSurface(const OverlaySurfaceStart& start = Start()) {
         surface_.reset();
         events_ = RecordedEvents();
-        surface_ = CreateOverlaySurface(start, events_);
+        surface_ = CreateX11OverlaySurface(start, events_);
         return *surface_;
     }
     xcb_window_t Window() const { return static_cast<xcb_window_t>(surface_->WindowId()); }
