@@ -9,6 +9,8 @@ packages=("$@")
     cmake g++ make pkg-config python3 clang-format
     qt6-base-dev libgl-dev
     libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-record0-dev libxcb-randr0-dev libxkbcommon-dev libxkbcommon-x11-dev
+    # the Wayland backend: input devices, the client library and its protocol generator
+    libinput-dev libudev-dev libwayland-dev libwayland-bin qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
     # XTEST from Python (ctypes) for the press latency benchmark
@@ -24,6 +26,8 @@ packages=("$@")
     picom
     # more window managers and a fullscreen window, to see the overlay stay in front of it
     xfwm4 fluxbox xterm wmctrl
+    # a headless Wayland compositor with a layer shell, and its screenshots, for the Wayland tests
+    sway grim
 )
 
 missing=()

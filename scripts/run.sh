@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on the current display, from the build folder beside img/.
+# Builds the program and starts it on the current session (Wayland or X11), from the build folder
+# beside img/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
