@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "layer-shell-client.h"
+#include "layer-shell-client-protocol.h"
 
 namespace vp {
 
@@ -338,6 +338,8 @@ WaylandOverlaySurface::WaylandOverlaySurface(const OverlaySurfaceStart& start,
     }
     MakeSurface();
     wl_display_flush(display_);
+    // The outputs as they were found are where the program starts from, not news.
+    news_.clear();
 }
 
 WaylandOverlaySurface::~WaylandOverlaySurface() {
@@ -480,7 +482,10 @@ void WaylandOverlaySurface::Apply() {
         changed = true;
     }
     if (pictureChanged_ || !mapped_) {
-        if (Buffer* buffer = DrawBuffer()) {
+        Buffer* buffer = DrawBuffer();
+        // Without memory for a picture the surface cannot map; it tries again at the next change.
+        if (!buffer && !mapped_) return;
+        if (buffer) {
             wl_surface_attach(surface_, buffer->proxy, 0, 0);
             if (compositorVersion_ >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
                 wl_surface_damage_buffer(surface_, 0, 0, buffer->width, buffer->height);

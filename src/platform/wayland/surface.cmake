@@ -9,12 +9,13 @@ set(vp_protocol_dir ${CMAKE_CURRENT_BINARY_DIR}/protocol)
 # WORKAROUND(wayland-scanner 1.21): an object argument of no interface (get_popup's xdg_popup)
 # comes out as `struct (null) *` in the client header; it is written as the proxy it is.
 add_custom_command(
-    OUTPUT ${vp_protocol_dir}/layer-shell-client.h
+    OUTPUT ${vp_protocol_dir}/layer-shell-client-protocol.h
+    BYPRODUCTS ${vp_protocol_dir}/layer-shell-client-protocol.h.in
     COMMAND ${CMAKE_COMMAND} -E make_directory ${vp_protocol_dir}
     COMMAND ${VP_WAYLAND_SCANNER} client-header ${vp_layer_shell_xml}
-            ${vp_protocol_dir}/layer-shell-client.h.in
-    COMMAND sed -e "s/struct (null) \\*/struct wl_proxy */g" ${vp_protocol_dir}/layer-shell-client.h.in
-            > ${vp_protocol_dir}/layer-shell-client.h
+            ${vp_protocol_dir}/layer-shell-client-protocol.h.in
+    COMMAND sed -e "s/struct (null) \\*/struct wl_proxy */g" ${vp_protocol_dir}/layer-shell-client-protocol.h.in
+            > ${vp_protocol_dir}/layer-shell-client-protocol.h
     DEPENDS ${vp_layer_shell_xml}
     VERBATIM)
 add_custom_command(
@@ -26,7 +27,7 @@ add_custom_command(
     VERBATIM)
 
 add_library(vp_platform_wayland_surface STATIC
-    ${vp_protocol_dir}/layer-shell-client.h
+    ${vp_protocol_dir}/layer-shell-client-protocol.h
     ${vp_protocol_dir}/layer-shell-protocol.c
     ${CMAKE_CURRENT_LIST_DIR}/WaylandOverlaySurface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WaylandOverlaySurface.h

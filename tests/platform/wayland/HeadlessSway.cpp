@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "virtual-pointer-client.h"
+#include "virtual-pointer-client-protocol.h"
 
 namespace vp::test {
 
@@ -50,7 +50,9 @@ HeadlessSway::HeadlessSway() {
     folder_ = folder;
     std::string output;
     stopped_ = false;
-    if (!Run(std::string(VP_HEADLESS_SWAY) + " start " + folder_ + " 2>&1", &output)) {
+    const std::string start = std::string(VP_HEADLESS_SWAY) + " start " + folder_ + " 2>&1";
+    // Once more: test programs started together may race to make the compositor's user.
+    if (!Run(start, &output) && !Run(start, &output)) {
         failure_ = "sway did not start: " + output;
         return;
     }
@@ -59,7 +61,14 @@ HeadlessSway::HeadlessSway() {
         if (line.rfind("WAYLAND_DISPLAY=", 0) == 0) display_ = line.substr(16);
         if (line.rfind("SWAYSOCK=", 0) == 0) ipc_ = line.substr(9);
     }
-    if (display_.empty() || ipc_.empty()) failure_ = "sway said nothing of its sockets: " + output;
+    if (display_.empty() || ipc_.empty()) {
+        failure_ = "sway said nothing of its sockets: " + output;
+        return;
+    }
+    // The black background is a client of its own (swaybg), which may come after sway: until
+    // it does, sway shows grey.
+    for (int i = 0; i < 250 && Screenshot(0, 0, 1, 1) != std::vector<std::uint32_t>{0}; ++i)
+        ::usleep(20000);
 }
 
 HeadlessSway::~HeadlessSway() {

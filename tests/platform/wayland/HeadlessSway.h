@@ -16,7 +16,8 @@ namespace vp::test {
 // of its own; the tests connect to its sockets by path.
 class HeadlessSway {
 public:
-    // Starts one in a fresh folder; Failure() says why it did not.
+    // Starts one in a fresh folder and waits for its background; Failure() says why it did
+    // not start.
     HeadlessSway();
     ~HeadlessSway();
     HeadlessSway(const HeadlessSway&) = delete;

@@ -284,6 +284,31 @@ TEST_F(WaylandOverlaySurfaceTest, TheDesktopIsTheOutputsLogicalSizeAndItsChanges
     EXPECT_TRUE(TakeNewsUntil([&] { return surface_->DesktopWidth() == 1280; }));
 }
 
+// Kept in front, a surface is in the overlay layer, over every surface of the top layer whenever
+// it came; it changes layer where it is.
+TEST_F(WaylandOverlaySurfaceTest, KeptInFrontItIsOverTheTopLayerAndChangesLayerInPlace) {
+    NewSurface(Start(true));
+    ShowPicture(700, 500, Plain(8, 8, 'r'));
+    RecordedEvents otherEvents;
+    auto other = CreateWaylandOverlaySurface(Start(false), otherEvents);
+    other->Place(700, 500, 8, 8);
+    other->Paint(Plain(8, 8, 'g'));
+    other->Show();
+    other->Flush();
+    other->WaitUntilShown();
+    const std::vector<std::uint32_t> red(64, 0xFF0000u);
+    const std::vector<std::uint32_t> green(64, 0x00FF00u);
+    EXPECT_EQ(Screen(700, 500, 8, 8), red);
+
+    surface_->KeepInFront(false);
+    surface_->Flush();
+    surface_->WaitUntilShown();
+    other->KeepInFront(true);
+    other->Flush();
+    other->WaitUntilShown();
+    EXPECT_EQ(Screen(700, 500, 8, 8), green);
+}
+
 class WaylandOverlayPointerTest : public WaylandOverlaySurfaceTest {};
 
 TEST_F(WaylandOverlayPointerTest, AMoveAPressAndAReleaseArriveWithPlaceButtonsAndTime) {

@@ -7,18 +7,18 @@ find_program(VP_TEST_WAYLAND_SCANNER wayland-scanner REQUIRED)
 set(vp_virtual_pointer_xml ${CMAKE_CURRENT_LIST_DIR}/protocol/virtual-pointer.xml)
 set(vp_test_protocol_dir ${CMAKE_CURRENT_BINARY_DIR}/protocol)
 add_custom_command(
-    OUTPUT ${vp_test_protocol_dir}/virtual-pointer-client.h
+    OUTPUT ${vp_test_protocol_dir}/virtual-pointer-client-protocol.h
            ${vp_test_protocol_dir}/virtual-pointer-protocol.c
     COMMAND ${CMAKE_COMMAND} -E make_directory ${vp_test_protocol_dir}
     COMMAND ${VP_TEST_WAYLAND_SCANNER} client-header ${vp_virtual_pointer_xml}
-            ${vp_test_protocol_dir}/virtual-pointer-client.h
+            ${vp_test_protocol_dir}/virtual-pointer-client-protocol.h
     COMMAND ${VP_TEST_WAYLAND_SCANNER} private-code ${vp_virtual_pointer_xml}
             ${vp_test_protocol_dir}/virtual-pointer-protocol.c
     DEPENDS ${vp_virtual_pointer_xml}
     VERBATIM)
 
 add_executable(wayland_overlay_surface_tests
-    ${vp_test_protocol_dir}/virtual-pointer-client.h
+    ${vp_test_protocol_dir}/virtual-pointer-client-protocol.h
     ${vp_test_protocol_dir}/virtual-pointer-protocol.c
     ${CMAKE_CURRENT_LIST_DIR}/HeadlessSway.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HeadlessSway.h
