@@ -50,7 +50,7 @@ std::string InputGroupAdvice(const std::string& userName) {
            userName + ", then log out and in again.";
 }
 
-LibinputDevices::LibinputDevices(const char* seat) {
+LibinputDevices::LibinputDevices(PointerSettings settings, const char* seat) : settings_(settings) {
     udev_ = udev_new();
     if (!udev_) return;
     context_ = libinput_udev_create_context(&kInterface, nullptr, udev_);
@@ -89,6 +89,13 @@ void LibinputDevices::Handle(libinput_event* event,
         case LIBINPUT_EVENT_DEVICE_ADDED: {
             libinput_device* device = libinput_event_get_device(event);
             if (IsReadable(device)) readable_.insert(device);
+            // Our context starts from libinput's defaults, not from what the compositor set.
+            if (libinput_device_config_left_handed_is_available(device))
+                libinput_device_config_left_handed_set(device, settings_.leftHanded ? 1 : 0);
+            if (settings_.tapToClick && libinput_device_config_tap_get_finger_count(device) > 0)
+                libinput_device_config_tap_set_enabled(device, *settings_.tapToClick
+                                                                   ? LIBINPUT_CONFIG_TAP_ENABLED
+                                                                   : LIBINPUT_CONFIG_TAP_DISABLED);
             break;
         }
         case LIBINPUT_EVENT_DEVICE_REMOVED:

@@ -272,61 +272,76 @@ std::optional<xkb::KeyTable> KeyTableFor(const XkbRuleNames& names) {
     return xkb::BuildKeyTable(keymap.get(), state.get());
 }
 
-bool SwayLeftHanded(std::string_view getInputsJson) {
+PointerSettings SwayPointerSettings(std::string_view getInputsJson) {
+    PointerSettings settings;
     const std::optional<Json> inputs = Json::Parse(getInputsJson);
-    if (!inputs || inputs->kind != Json::Kind::kArray) return false;
+    if (!inputs || inputs->kind != Json::Kind::kArray) return settings;
     for (const Json& device : inputs->items) {
         const std::string_view type = device.String("type");
-        if (type != "pointer" && type != "touchpad") continue;
         const Json* libinput = device.Member("libinput");
-        if (libinput && libinput->String("left_handed") == "enabled") return true;
+        if ((type != "pointer" && type != "touchpad") || !libinput) continue;
+        if (libinput->String("left_handed") == "enabled") settings.leftHanded = true;
+        const std::string_view tap = libinput->String("tap");
+        if (type == "touchpad" && (tap == "enabled" || tap == "disabled"))
+            settings.tapToClick = settings.tapToClick.value_or(false) || tap == "enabled";
     }
-    return false;
+    return settings;
 }
 
-bool GnomeLeftHanded(std::string_view gsettingsOutput) {
-    return Trim(gsettingsOutput) == "true";
+std::optional<bool> GsettingsBool(std::string_view output) {
+    const std::string_view value = Trim(output);
+    if (value == "true") return true;
+    if (value == "false") return false;
+    return std::nullopt;
 }
 
-bool KdeLeftHanded(std::string_view kcminputrc) {
+PointerSettings KdePointerSettings(std::string_view kcminputrc) {
+    PointerSettings settings;
     std::istringstream lines{std::string(kcminputrc)};
-    bool inMouseGroup = false;
+    bool inPointerGroup = false;
     for (std::string raw; std::getline(lines, raw);) {
         const std::string_view line = Trim(raw);
         if (line.starts_with("[")) {
             // [Mouse], or a device's own group: [Libinput][vendor][product][name].
-            inMouseGroup = line == "[Mouse]" || line.starts_with("[Libinput]");
+            inPointerGroup = line == "[Mouse]" || line.starts_with("[Libinput]");
             continue;
         }
         const auto eq = line.find('=');
-        if (!inMouseGroup || eq == std::string_view::npos) continue;
-        // Plasma 5 spells the key of its libinput settings with a prefix.
+        if (!inPointerGroup || eq == std::string_view::npos) continue;
         const std::string_view key = Trim(line.substr(0, eq));
-        if ((key == "LeftHanded" || key == "XLbInptLeftHanded") &&
-            Trim(line.substr(eq + 1)) == "true")
-            return true;
+        const std::string_view value = Trim(line.substr(eq + 1));
+        // Plasma 5 spells the keys of its libinput settings with a prefix.
+        if ((key == "LeftHanded" || key == "XLbInptLeftHanded") && value == "true")
+            settings.leftHanded = true;
+        if (key == "TapToClick" && (value == "true" || value == "false"))
+            settings.tapToClick = settings.tapToClick.value_or(false) || value == "true";
     }
-    return false;
+    return settings;
 }
 
-bool ReadSessionLeftHanded() {
+PointerSettings ReadSessionPointerSettings() {
     if (Env("SWAYSOCK")) {
-        if (const auto json = OutputOf({"swaymsg", "-r", "-t", "get_inputs"}))
-            return SwayLeftHanded(*json);
-        return false;
+        const auto json = OutputOf({"swaymsg", "-r", "-t", "get_inputs"});
+        return json ? SwayPointerSettings(*json) : PointerSettings{};
     }
     const std::string desktop = Env("XDG_CURRENT_DESKTOP").value_or("");
     if (desktop.find("GNOME") != std::string::npos) {
-        const auto answer =
-            OutputOf({"gsettings", "get", "org.gnome.desktop.peripherals.mouse", "left-handed"});
-        return answer && GnomeLeftHanded(*answer);
+        auto get = [](const char* schema, const char* key) -> std::optional<bool> {
+            const auto output = OutputOf({"gsettings", "get", schema, key});
+            return output ? GsettingsBool(*output) : std::nullopt;
+        };
+        PointerSettings settings;
+        settings.leftHanded =
+            get("org.gnome.desktop.peripherals.mouse", "left-handed").value_or(false);
+        settings.tapToClick = get("org.gnome.desktop.peripherals.touchpad", "tap-to-click");
+        return settings;
     }
     if (desktop.find("KDE") != std::string::npos) {
         std::string folder = Env("XDG_CONFIG_HOME").value_or("");
         if (folder.empty()) folder = Env("HOME").value_or("") + "/.config";
-        return KdeLeftHanded(FileText(folder + "/kcminputrc"));
+        return KdePointerSettings(FileText(folder + "/kcminputrc"));
     }
-    return false;
+    return {};
 }
 
 }  // namespace vp::wayland

@@ -7,8 +7,8 @@
 
 #include "platform/xkb/XkbKeyTable.h"
 
-// What the Wayland session's keyboard and mouse are set to, read as the session keeps it: no
-// client is told the compositor's keymap or pointer settings unless it has a focused surface.
+// What the Wayland session's keyboard and pointing devices are set to, read as the session keeps
+// it: no client is told the compositor's keymap or pointer settings without a focused surface.
 namespace vp::wayland {
 
 // The XKB rule names the keymap is built from; an empty field takes xkbcommon's default.
@@ -37,16 +37,29 @@ XkbRuleNames ReadSessionRuleNames();
 // xkbcommon cannot compile them, nothing when it cannot compile that either.
 std::optional<xkb::KeyTable> KeyTableFor(const XkbRuleNames& names);
 
-// Whether the session swaps the mouse's buttons (left-handed), from each desktop's own record:
-// `swaymsg -t get_inputs` (true when a pointer or touchpad has "left_handed": "enabled"),
-// `gsettings get org.gnome.desktop.peripherals.mouse left-handed` and kcminputrc (a [Mouse] or
-// device group with LeftHanded=true).
-bool SwayLeftHanded(std::string_view getInputsJson);
-bool GnomeLeftHanded(std::string_view gsettingsOutput);
-bool KdeLeftHanded(std::string_view kcminputrc);
+// The session's settings of its pointing devices that decide which button a press is: the
+// compositor applies them in its own libinput context, and ours must do the same.
+struct PointerSettings {
+    // Left and right buttons swapped (left-handed), as libinput does it: on mice and physical
+    // buttons, not on a touchpad's taps or its main click area.
+    bool leftHanded = false;
+    // Whether a touchpad's tap is a click; nothing where the session does not say.
+    std::optional<bool> tapToClick;
+
+    bool operator==(const PointerSettings&) const = default;
+};
+
+// The settings from each desktop's own record: `swaymsg -r -t get_inputs` (a pointer or touchpad
+// with "left_handed": "enabled", a touchpad's "tap"), and kcminputrc of KDE Plasma (LeftHanded and
+// TapToClick in the [Mouse] group or a device's [Libinput] group).
+PointerSettings SwayPointerSettings(std::string_view getInputsJson);
+PointerSettings KdePointerSettings(std::string_view kcminputrc);
+// One boolean as `gsettings get` prints it (GNOME's left-handed and tap-to-click); nothing for
+// anything else.
+std::optional<bool> GsettingsBool(std::string_view output);
 
 // Asks the running desktop: sway when SWAYSOCK is set, GNOME and KDE Plasma by
-// XDG_CURRENT_DESKTOP. False where none says so or the question fails.
-bool ReadSessionLeftHanded();
+// XDG_CURRENT_DESKTOP. The defaults where none says, or the question fails.
+PointerSettings ReadSessionPointerSettings();
 
 }  // namespace vp::wayland

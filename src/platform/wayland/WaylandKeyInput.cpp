@@ -23,14 +23,14 @@ bool IsPress(const wayland::DeviceInputState& state, const wayland::DeviceEvent&
 }  // namespace
 
 WaylandKeyInput::WaylandKeyInput(std::unique_ptr<wayland::IDeviceEventSource> devices,
-                                 xkb::KeyTable table, bool leftHanded)
-    : devices_(std::move(devices)), state_(std::move(table), leftHanded) {}
+                                 xkb::KeyTable table)
+    : devices_(std::move(devices)), state_(std::move(table)) {}
 
 std::unique_ptr<WaylandKeyInput> WaylandKeyInput::ForSession() {
     std::optional<xkb::KeyTable> table = wayland::KeyTableFor(wayland::ReadSessionRuleNames());
-    return std::make_unique<WaylandKeyInput>(std::make_unique<wayland::LibinputDevices>(),
-                                             table ? std::move(*table) : xkb::KeyTable{},
-                                             wayland::ReadSessionLeftHanded());
+    return std::make_unique<WaylandKeyInput>(
+        std::make_unique<wayland::LibinputDevices>(wayland::ReadSessionPointerSettings()),
+        table ? std::move(*table) : xkb::KeyTable{});
 }
 
 void WaylandKeyInput::Dispatch() {

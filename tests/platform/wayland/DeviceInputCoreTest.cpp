@@ -34,13 +34,13 @@ constexpr std::int64_t kStartMs = 10000;
 // The program on the Wayland key input and its watcher, fed from a recording.
 class Program {
 public:
-    Program(const std::string& recording, bool leftHanded = false, const char* layout = "us") {
+    explicit Program(const std::string& recording, const char* layout = "us") {
         auto devices = std::make_unique<RecordedDevices>(LoadRecording(recording));
         devices_ = devices.get();
         const std::optional<xkb::KeyTable> table = KeyTableFor({"", "", layout, "", ""});
         EXPECT_TRUE(table) << layout;
-        input_ = std::make_unique<WaylandKeyInput>(std::move(devices),
-                                                   table.value_or(xkb::KeyTable{}), leftHanded);
+        input_ =
+            std::make_unique<WaylandKeyInput>(std::move(devices), table.value_or(xkb::KeyTable{}));
         watcher_ = std::make_unique<WaylandInputWatcher>(*input_);
         app_ = std::make_unique<Application>(Services{store_,
                                                       *input_,
@@ -106,12 +106,12 @@ private:
 };
 
 // A touchpad's tap is over within one read of the devices: it shows at once, for the shortest
-// time a press is shown, on the button the session's handedness makes of it.
+// time a press is shown; a tap of two fingers is the right button.
 TEST(DeviceInputCore, ATapShowsAtOnceForTheShortestTime) {
-    for (const auto& [leftHanded, shown] :
-         {std::pair{false, kLeftPic}, std::pair{true, kRightPic}}) {
-        SCOPED_TRACE(leftHanded ? "left-handed" : "right-handed");
-        Program program("tap.txt", leftHanded);
+    for (const auto& [recording, shown] :
+         {std::pair{"tap.txt", kLeftPic}, std::pair{"tap-two-fingers.txt", kRightPic}}) {
+        SCOPED_TRACE(recording);
+        Program program(recording);
         program.PlayUntil(1000000);
         const std::int64_t tappedAt = program.Now();
         EXPECT_EQ(program.TopImage(), shown);
@@ -178,7 +178,7 @@ TEST(DeviceInputCore, PressesFromOneOrTwoDevicesShowTogether) {
 TEST(DeviceInputCore, TheCaptionNamesAKeyAsTheLayoutHasIt) {
     for (const auto& [layout, caption] : {std::pair{"us", "y"}, std::pair{"de", "z"}}) {
         SCOPED_TRACE(layout);
-        Program program("ctrl-y.txt", false, layout);
+        Program program("ctrl-y.txt", layout);
         program.PlayUntil(1100000 + 400000);
         EXPECT_EQ(program.Overlay().keyCaption.Caption, caption);
     }

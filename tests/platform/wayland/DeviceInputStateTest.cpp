@@ -20,13 +20,11 @@ xkb::KeyTable LayoutTable(const char* layout) {
 
 // The key input on a recording, stepped one event at a time.
 struct Replay {
-    explicit Replay(const std::string& recording, bool leftHanded = false,
-                    const char* layout = "us")
+    explicit Replay(const std::string& recording, const char* layout = "us")
         : events(LoadRecording(recording)) {
         auto owned = std::make_unique<RecordedDevices>(events);
         devices = owned.get();
-        input =
-            std::make_unique<WaylandKeyInput>(std::move(owned), LayoutTable(layout), leftHanded);
+        input = std::make_unique<WaylandKeyInput>(std::move(owned), LayoutTable(layout));
     }
     // The codes held once the events up to this time are read.
     std::set<int> HeldAt(std::uint64_t usec) {
@@ -71,18 +69,11 @@ TEST(DeviceInputRecording, ReadsKeysAndButtonsAndSkipsEverythingElse) {
 TEST(DeviceInputState, EachButtonAndModifierHoldsItsWindowsCodesWhileDown) {
     struct Case {
         const char* recording;
-        bool leftHanded;
         std::vector<std::set<int>> held;  // per press, in the recording's order
     };
     const Case cases[] = {
-        {"buttons.txt",
-         false,
-         {{VK_LBUTTON}, {VK_MBUTTON}, {VK_RBUTTON}, {VK_XBUTTON1}, {VK_XBUTTON2}}},
-        {"buttons.txt",
-         true,
-         {{VK_RBUTTON}, {VK_MBUTTON}, {VK_LBUTTON}, {VK_XBUTTON1}, {VK_XBUTTON2}}},
+        {"buttons.txt", {{VK_LBUTTON}, {VK_MBUTTON}, {VK_RBUTTON}, {VK_XBUTTON1}, {VK_XBUTTON2}}},
         {"modifiers.txt",
-         false,
          {{VK_CONTROL, VK_LCONTROL},
           {VK_CONTROL, VK_RCONTROL},
           {VK_SHIFT, VK_LSHIFT},
@@ -91,8 +82,8 @@ TEST(DeviceInputState, EachButtonAndModifierHoldsItsWindowsCodesWhileDown) {
           {VK_MENU, VK_RMENU}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.recording) + (c.leftHanded ? ", left-handed" : ""));
-        Replay replay(c.recording, c.leftHanded);
+        SCOPED_TRACE(c.recording);
+        Replay replay(c.recording);
         std::size_t press = 0;
         for (const RecordedEvent& e : replay.events) {
             const std::set<int> held = replay.HeldAt(e.event.timeUsec);
@@ -148,15 +139,15 @@ TEST(DeviceInputState, AKeyHeldOnTwoDevicesIsReleasedWhenBothLetGo) {
 TEST(DeviceInputState, KeysTakeTheirCodesAndNamesFromTheLayout) {
     for (const auto& [layout, letter] : {std::pair{"us", 'Y'}, std::pair{"de", 'Z'}}) {
         SCOPED_TRACE(layout);
-        Replay replay("ctrl-y.txt", false, layout);
+        Replay replay("ctrl-y.txt", layout);
         EXPECT_EQ(replay.HeldAt(1100000), (std::set<int>{VK_CONTROL, VK_LCONTROL, letter}));
         EXPECT_EQ(replay.input->SystemKeyName(letter), std::string(1, letter));
         EXPECT_TRUE(replay.HeldAt(2100000).empty());
-        Replay altGr("modifiers.txt", false, layout);
+        Replay altGr("modifiers.txt", layout);
         EXPECT_EQ(altGr.HeldAt(6000000), (std::set<int>{VK_MENU, VK_RMENU}));
     }
     // The key right of L types ö there, and is named by it in Windows-1252.
-    Replay german("ctrl-y.txt", false, "de");
+    Replay german("ctrl-y.txt", "de");
     const int oe = german.input->State().Table().vkOfKeycode[39 + 8][0];
     EXPECT_EQ(german.input->SystemKeyName(oe), "\xD6");
 }

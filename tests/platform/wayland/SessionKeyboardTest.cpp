@@ -1,4 +1,4 @@
-// The session's keyboard layout and mouse handedness, from fixtures of each desktop's record and
+// The session's keyboard layout and pointer settings, from fixtures of each desktop's record and
 // from the real readers with stand-ins for the desktops' command-line tools.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -109,7 +109,8 @@ constexpr std::string_view kSwayInputs = R"json([
     "vendor": 1133, "product": 49271,
     "type": "TYPE",
     "scroll_factor": 1.0,
-    "libinput": {"send_events": "enabled", "accel_speed": -0.5, "left_handed": "LEFT",
+    "libinput": {"send_events": "enabled", "tap": "enabled", "accel_speed": -0.5,
+                 "left_handed": "LEFT",
                  "natural_scroll": false, "scroll_button": 274}
   }
 ])json";
@@ -121,27 +122,46 @@ std::string SwayInputs(const std::string& type, const std::string& leftHanded) {
     return text;
 }
 
-TEST(SessionLeftHanded, EachDesktopsRecordIsRead) {
-    // sway: a pointing device's setting counts, a keyboard's does not.
-    EXPECT_TRUE(SwayLeftHanded(SwayInputs("pointer", "enabled")));
-    EXPECT_TRUE(SwayLeftHanded(SwayInputs("touchpad", "enabled")));
-    EXPECT_FALSE(SwayLeftHanded(SwayInputs("pointer", "disabled")));
-    EXPECT_FALSE(SwayLeftHanded(SwayInputs("tablet_tool", "enabled")));
-    EXPECT_FALSE(SwayLeftHanded("[]"));
-    EXPECT_FALSE(SwayLeftHanded("Error: unable to connect"));
-    EXPECT_FALSE(SwayLeftHanded(SwayInputs("pointer", "enabled").substr(0, 300)));
+TEST(SessionPointer, EachDesktopsRecordIsRead) {
+    struct Case {
+        const char* what;
+        PointerSettings read;
+        PointerSettings expected;
+    };
+    const Case cases[] = {
+        // sway: a pointing device's setting counts, a keyboard's does not; tapping is a
+        // touchpad's.
+        {"sway pointer", SwayPointerSettings(SwayInputs("pointer", "enabled")), {true, {}}},
+        {"sway touchpad", SwayPointerSettings(SwayInputs("touchpad", "enabled")), {true, true}},
+        {"sway right-handed", SwayPointerSettings(SwayInputs("pointer", "disabled")), {false, {}}},
+        {"sway tablet", SwayPointerSettings(SwayInputs("tablet_tool", "enabled")), {false, {}}},
+        {"sway none", SwayPointerSettings("[]"), {}},
+        {"sway error", SwayPointerSettings("Error: unable to connect"), {}},
+        {"sway cut short",
+         SwayPointerSettings(SwayInputs("pointer", "enabled").substr(0, 300)),
+         {}},
+        // KDE Plasma: the mouse's group or a device's own.
+        {"kde mouse",
+         KdePointerSettings("[Mouse]\nX11LibInputXAccelProfileFlat=false\nLeftHanded=true\n"),
+         {true, {}}},
+        {"kde devices",
+         KdePointerSettings("[Keyboard]\nNumLock=2\n\n[Libinput][1133][49271][Logitech USB "
+                            "Optical Mouse]\nLeftHanded = true\n\n[Libinput][1267][12608][ELAN "
+                            "Touchpad]\nTapToClick=false\n"),
+         {true, false}},
+        {"kde right-handed", KdePointerSettings("[Mouse]\nLeftHanded=false\n"), {false, {}}},
+        {"kde keyboard", KdePointerSettings("[Keyboard]\nLeftHanded=true\n"), {false, {}}},
+        {"kde nothing", KdePointerSettings(""), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.read.leftHanded, c.expected.leftHanded);
+        EXPECT_EQ(c.read.tapToClick, c.expected.tapToClick);
+    }
     // GNOME
-    EXPECT_TRUE(GnomeLeftHanded("true\n"));
-    EXPECT_FALSE(GnomeLeftHanded("false\n"));
-    EXPECT_FALSE(GnomeLeftHanded(""));
-    // KDE Plasma: the mouse's group or a device's own.
-    EXPECT_TRUE(KdeLeftHanded("[Mouse]\nX11LibInputXAccelProfileFlat=false\nLeftHanded=true\n"));
-    EXPECT_TRUE(KdeLeftHanded(
-        "[Keyboard]\nNumLock=2\n\n[Libinput][1133][49271][Logitech USB Optical Mouse]\n"
-        "PointerAcceleration=0.2\nLeftHanded = true\n"));
-    EXPECT_FALSE(KdeLeftHanded("[Mouse]\nLeftHanded=false\n"));
-    EXPECT_FALSE(KdeLeftHanded("[Keyboard]\nLeftHanded=true\n"));
-    EXPECT_FALSE(KdeLeftHanded(""));
+    EXPECT_EQ(GsettingsBool("true\n"), true);
+    EXPECT_EQ(GsettingsBool("false\n"), false);
+    EXPECT_EQ(GsettingsBool("No such schema\n"), std::nullopt);
 }
 
 // Sets environment variables for one test and puts them back after it.
@@ -198,33 +218,36 @@ protected:
 
 TEST_F(SessionReaders, AskEachDesktopOnlyWhereItRuns) {
     Tool("swaymsg", "[ \"$*\" = \"-r -t get_inputs\" ] || exit 1\ncat <<'E'\n" +
-                        SwayInputs("pointer", "enabled") + "\nE");
+                        SwayInputs("touchpad", "enabled") + "\nE");
     Tool("gsettings",
-         "[ \"$*\" = \"get org.gnome.desktop.peripherals.mouse left-handed\" ] && echo true");
+         "case \"$*\" in\n"
+         "'get org.gnome.desktop.peripherals.mouse left-handed') echo true;;\n"
+         "'get org.gnome.desktop.peripherals.touchpad tap-to-click') echo false;;\n"
+         "*) exit 1;;\nesac");
     std::ofstream(folder_ / "kcminputrc") << "[Mouse]\nLeftHanded=true\n";
 
-    EXPECT_FALSE(ReadSessionLeftHanded());  // no desktop named
+    EXPECT_EQ(ReadSessionPointerSettings(), PointerSettings{});  // no desktop named
     env_.Set("SWAYSOCK", (folder_ / "sway.sock").string());
-    EXPECT_TRUE(ReadSessionLeftHanded());
+    EXPECT_EQ(ReadSessionPointerSettings(), (PointerSettings{true, true}));
     env_.Unset("SWAYSOCK");
     env_.Set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-    EXPECT_TRUE(ReadSessionLeftHanded());
+    EXPECT_EQ(ReadSessionPointerSettings(), (PointerSettings{true, false}));
     env_.Set("XDG_CURRENT_DESKTOP", "KDE");
-    EXPECT_TRUE(ReadSessionLeftHanded());
+    EXPECT_EQ(ReadSessionPointerSettings(), (PointerSettings{true, {}}));
     std::ofstream(folder_ / "kcminputrc") << "[Mouse]\nLeftHanded=false\n";
-    EXPECT_FALSE(ReadSessionLeftHanded());
+    EXPECT_EQ(ReadSessionPointerSettings(), PointerSettings{});
 }
 
 // A tool that fails, is missing or never answers leaves the buttons as they are, and start-up
 // goes on.
 TEST_F(SessionReaders, AToolThatFailsOrHangsMeansRightHanded) {
     env_.Set("SWAYSOCK", (folder_ / "sway.sock").string());
-    EXPECT_FALSE(ReadSessionLeftHanded());  // no swaymsg on PATH
+    EXPECT_EQ(ReadSessionPointerSettings(), PointerSettings{});  // no swaymsg on PATH
     Tool("swaymsg",
          "echo '[{\"type\":\"pointer\",\"libinput\":{\"left_handed\":\"enabled\"}}]'\nexit 2");
-    EXPECT_FALSE(ReadSessionLeftHanded());
+    EXPECT_EQ(ReadSessionPointerSettings(), PointerSettings{});
     Tool("swaymsg", "exec sleep 30");
-    EXPECT_FALSE(ReadSessionLeftHanded());
+    EXPECT_EQ(ReadSessionPointerSettings(), PointerSettings{});
 }
 
 TEST_F(SessionReaders, TheKeyboardFileAndEnvironmentAreRead) {
