@@ -74,13 +74,12 @@ public:
     // Reads what is there without blocking, then hands on pointer events and screen changes.
     void TakeNews() override;
 
-    // What the listeners reach; not for the program.
+private:
+    // The compositor's events, and what they are about.
     struct Listeners;
     struct Output;
     struct Buffer;
     struct PlaceSync;
-
-private:
     // What the program hears, kept until TakeNews: the listeners also run inside round trips.
     struct News {
         bool screenChanged = false;
