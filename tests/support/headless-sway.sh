@@ -11,7 +11,9 @@ user=${VP_SWAY_USER:-vp-wayland-test}
 case $action in
 start)
     [ "$(id -u)" -eq 0 ] || { echo "headless-sway.sh: must run as root, to run sway as $user" >&2; exit 1; }
-    id "$user" >/dev/null 2>&1 || useradd --create-home --shell /usr/sbin/nologin "$user"
+    # Two test programs may start at once on a fresh machine: the loser of the race finds the user.
+    id "$user" >/dev/null 2>&1 || useradd --create-home --shell /usr/sbin/nologin "$user" 2>/dev/null ||
+        id "$user" >/dev/null
     mkdir -p "$dir"
     chmod 755 "$dir"
     # The user's own runtime folder, fresh each time, as a login session would give it.
