@@ -51,12 +51,16 @@ class OverlayTest(WaylandTestCase):
         for width, height in ((32, 48), (64, 96)):
             with self.subTest(size=(width, height)):
                 program, picture, (left, top) = self.start_overlay(width=width, height=height)
-                time.sleep(0.5)  # the start-up task has run, and what it shows is settled
-                shot = self.wl.screenshot()
-                self.assertEqual(find_picture(shot, picture), [(left, top)])
-                self.assertEqual(shot.find_colour(KEY_COLOUR), [],
-                                 "key-coloured pixels on the screen")
-                program.stop()
+                try:
+                    # From its first sight on, the overlay shows at one place only.
+                    self.assertEqual([seen for seen in program.sightings if len(seen) > 1], [],
+                                     "the picture on screen twice at once")
+                    shot = self.wl.screenshot()
+                    self.assertEqual(find_picture(shot, picture), [(left, top)])
+                    self.assertEqual(shot.find_colour(KEY_COLOUR), [],
+                                     "key-coloured pixels on the screen")
+                finally:
+                    program.stop()  # before the next size's program starts
 
     def drag(self, start, by, steps=5):
         """Presses the left button at `start`, moves the seat's cursor by `by` in steps and
@@ -70,6 +74,7 @@ class OverlayTest(WaylandTestCase):
                 time.sleep(0.03)
         finally:
             self.wl.release()
+            self.wl.park_pointer()
 
     def test_a_left_button_drag_moves_the_overlay_exactly_as_far_as_the_pointer(self):
         program, picture, place = self.start_overlay()

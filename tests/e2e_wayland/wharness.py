@@ -110,8 +110,9 @@ def scaled(picture, width, height):
 class SeatPointer:
     """A virtual pointer (wlr virtual pointer protocol) plugged into sway's seat while the
     session lasts. A headless sway has no input devices, and a seat without a pointer device
-    offers clients no pointer, so the seat cursor's presses would reach no window. The cursor
-    itself is moved and pressed with swaymsg; this device only has to be there."""
+    offers clients no pointer, so the seat cursor's presses would reach no window. The cursor is
+    placed and pressed with swaymsg; moves go through this device, as sway sends the window
+    under a held button no motion for a cursor moved by a command."""
 
     def __init__(self, display_path):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -129,6 +130,12 @@ class SeatPointer:
         self._send(4, 0, struct.pack("<II", 0, 5))
         self._send(1, 0, struct.pack("<I", 6))
         self._globals_until_done(6)
+
+    def move(self, dx, dy):
+        """Relative motion (zwlr_virtual_pointer_v1.motion, then frame), in 24.8 fixed point."""
+        stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        self._send(5, 0, struct.pack("<Iii", stamp, round(dx * 256), round(dy * 256)))
+        self._send(5, 4, b"")
 
     @staticmethod
     def _string(text):
@@ -267,8 +274,12 @@ class WaylandSession:
             raise RuntimeError(f"{args!r} failed ({result.returncode}): {result.stderr.strip()}")
         return result
 
-    def swaymsg(self, *args):
-        return self.run(["swaymsg", *args])
+    def swaymsg(self, *command):
+        """Runs a sway command; "--" keeps negative numbers from being read as options."""
+        return self.run(["swaymsg", "--", *command])
+
+    def query(self, kind):
+        return json.loads(self.run(["swaymsg", "-t", kind]).stdout)
 
     # -- what the compositor shows
 
@@ -278,7 +289,7 @@ class WaylandSession:
         return read_ppm(data)
 
     def tree(self):
-        return json.loads(self.swaymsg("-t", "get_tree").stdout)
+        return self.query("get_tree")
 
     def windows(self, name=None, pids=None):
         """Windows (not outputs or workspaces) of sway's tree, with this title and from one of
@@ -296,7 +307,7 @@ class WaylandSession:
         return found
 
     def seat(self):
-        seats = json.loads(self.swaymsg("-t", "get_seats").stdout)
+        seats = self.query("get_seats")
         return next(s for s in seats if s["name"] == "seat0")
 
     # -- the pointer
@@ -304,8 +315,15 @@ class WaylandSession:
     def pointer_to(self, x, y):
         self.swaymsg("seat", "seat0", "cursor", "set", str(x), str(y))
 
+    def park_pointer(self):
+        """Moves the pointer to the output's bottom right corner. Sway draws the cursor into
+        the output's picture, so screenshots show it over whatever lies below it."""
+        self.pointer_to(SCREEN[0] - 1, SCREEN[1] - 1)
+
     def pointer_by(self, dx, dy):
-        self.swaymsg("seat", "seat0", "cursor", "move", str(dx), str(dy))
+        self._pointer.move(dx, dy)
+        # Its own round trip: the motion has reached sway once the command is done.
+        self.swaymsg("nop")
 
     def press(self, button="button1"):
         self.swaymsg("seat", "seat0", "cursor", "press", button)
@@ -440,18 +458,24 @@ class Program:
         return wait_until(probe, timeout=timeout, interval=0.3,
                           what="the program on the accessibility bus")
 
-    def overlay_at(self, picture, timeout=15, background=BLACK):
-        """Where the screen shows the picture once, as the overlay shows it."""
-        seen = {}
+    def overlay_at(self, picture, timeout=15, background=BLACK, settle=0.5):
+        """Where the screen shows the picture once, as the overlay shows it, at one place for
+        `settle` seconds. Every place seen meanwhile, shot by shot, is kept in `sightings`."""
+        seen = {"since": None}
+        self.sightings = []
 
         def probe():
             if not self.alive():
                 raise AssertionError(f"program ended ({self.proc.returncode}):\n{self.log()}")
-            seen["places"] = find_picture(self.session.screenshot(), picture, background)
-            return seen["places"][0] if len(seen["places"]) == 1 else None
-        return wait_until(probe, timeout=timeout, interval=0.1,
-                          what=lambda: f"the picture on screen once (seen at {seen.get('places')});"
-                                       f" the program's output:\n{self.log()}")
+            places = find_picture(self.session.screenshot(), picture, background)
+            self.sightings.append(places)
+            if len(places) != 1 or places != seen.get("places"):
+                seen.update(places=places, since=time.monotonic())
+            return places[0] if (len(places) == 1
+                                 and time.monotonic() - seen["since"] >= settle) else None
+        return wait_until(probe, timeout=timeout, interval=0.05,
+                          what=lambda: f"the picture on screen at one place (seen at "
+                                       f"{seen.get('places')}); the program's output:\n{self.log()}")
 
     def stop(self):
         if self.proc:
@@ -477,6 +501,7 @@ class WaylandTestCase(unittest.TestCase):
         cls.wl.stop()
 
     def setUp(self):
+        self.wl.park_pointer()
         # Presses end with the test that made them.
         self.addCleanup(self.wl.run, ["swaymsg", "seat", "seat0", "cursor", "release", "button1"],
                         check=False)
