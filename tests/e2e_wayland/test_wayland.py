@@ -161,14 +161,17 @@ class ClickThroughTest(WaylandTestCase):
         # Hidden until a click, the overlay shows nothing at all, not even while it starts up,
         # and every click goes through, a double-click too.
         program = self.start_program(settings={**SETTINGS, "hideuntilclick": 1})
-        deadline = time.monotonic() + 3
+        shown, deadline = {}, time.monotonic() + 3
         while time.monotonic() < deadline:
-            shot = self.wl.screenshot()
-            shown = [(x, y) for y in range(top, top + picture.height)
-                     for x in range(left, left + picture.width)
-                     if shot.pixel(x, y) != TARGET_COLOUR]
-            self.assertEqual(shown[:5], [], "the hidden overlay shows on screen")
-            self.assertEqual(find_picture(shot, picture, TARGET_COLOUR), [])
+            shot, since = self.wl.screenshot(), time.monotonic() - (deadline - 3)
+            colours = {shot.pixel(x, y) for y in range(top, top + picture.height)
+                       for x in range(left, left + picture.width)} - {TARGET_COLOUR}
+            if colours:
+                shown[round(since, 2)] = sorted(colours)[:4]
+        with self.subTest(shown=False, what="nothing on screen"):
+            seen = sorted(shown.items())
+            self.assertFalse(seen, f"the hidden overlay on screen in {len(seen)} shots: (seconds "
+                                   f"from its start, colours) first {seen[:2]}, last {seen[-1:]}")
         self.assertTrue(program.alive(), program.log())
         for count in (1, 2):
             with self.subTest(shown=False, clicks=count):

@@ -212,9 +212,10 @@ class WaylandSession:
         return self
 
     def _start_bus(self):
-        self._bus_proc = self.user_popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-            stdout=subprocess.PIPE)
+        with open(os.path.join(self.tmp, "bus.log"), "ab") as log:
+            self._bus_proc = self.user_popen(
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                stdout=subprocess.PIPE, stderr=log)
         self.bus_address = self._bus_proc.stdout.readline().decode().strip()
         if not self.bus_address:
             raise RuntimeError("the session bus did not start")
@@ -332,10 +333,12 @@ class WaylandSession:
         self.swaymsg("seat", "seat0", "cursor", "release", button)
 
     def click(self, x, y, count=1):
+        """Clicks at (x, y), then parks the pointer out of the way of screenshots."""
         self.pointer_to(x, y)
         for _ in range(count):
             self.press()
             self.release()
+        self.park_pointer()
 
 
 def descendants(pid):
