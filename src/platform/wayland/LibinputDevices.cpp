@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libinput.h>
 #include <libudev.h>
+#include <linux/input-event-codes.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -113,6 +114,14 @@ void LibinputDevices::Handle(libinput_event* event,
             hear({DeviceEvent::Kind::kButton, libinput_event_pointer_get_button(button),
                   libinput_event_pointer_get_button_state(button) == LIBINPUT_BUTTON_STATE_PRESSED,
                   libinput_event_pointer_get_time_usec(button)});
+            break;
+        }
+        // A pen's tip on a tablet clicks as the left button does.
+        case LIBINPUT_EVENT_TABLET_TOOL_TIP: {
+            libinput_event_tablet_tool* tool = libinput_event_get_tablet_tool_event(event);
+            hear({DeviceEvent::Kind::kButton, BTN_LEFT,
+                  libinput_event_tablet_tool_get_tip_state(tool) == LIBINPUT_TABLET_TOOL_TIP_DOWN,
+                  libinput_event_tablet_tool_get_time_usec(tool)});
             break;
         }
         default:
