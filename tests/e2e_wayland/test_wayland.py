@@ -170,8 +170,9 @@ class ClickThroughTest(WaylandTestCase):
                 shown[round(since, 2)] = sorted(colours)[:4]
         with self.subTest(shown=False, what="nothing on screen"):
             seen = sorted(shown.items())
-            self.assertFalse(seen, f"the hidden overlay on screen in {len(seen)} shots: (seconds "
-                                   f"from its start, colours) first {seen[:2]}, last {seen[-1:]}")
+            if seen:
+                self.fail(f"the hidden overlay on screen in {len(seen)} shots: (seconds from its "
+                          f"start, colours) first {seen[:2]}, last {seen[-1:]}")
         self.assertTrue(program.alive(), program.log())
         for count in (1, 2):
             with self.subTest(shown=False, clicks=count):
