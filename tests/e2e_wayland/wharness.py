@@ -23,13 +23,12 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from xharness import (CAPTION_STRIP, KEY_COLOUR, SETTINGS_FOLDER, TITLE,  # noqa: E402,F401
-                      Accessible, accessible_application, program_path, read_png, read_ppm,
-                      settings_path, stop_process, visible_mismatches, wait_until,
+# The X11 harness's pictures, settings files and waiting carry over as they are.
+from xharness import (KEY_COLOUR, accessible_application, program_path,  # noqa: E402
+                      read_png, read_ppm, stop_process, visible_mismatches, wait_until,
                       write_settings)
 
 SWAY_SCRIPT = os.path.join(HERE, "..", "support", "headless-sway.sh")
-SCREEN = (1280, 1024)
 BLACK = (0, 0, 0)  # sway's background in the test configuration
 
 
@@ -183,7 +182,7 @@ class WaylandSession:
         os.chmod(self.tmp, 0o755)  # the program's user reaches its folders through it
         self.sway_dir = os.path.join(self.tmp, "sway")
         self.runtime_dir = os.path.join(self.sway_dir, "run")
-        self.display = self.swaysock = self.user = None
+        self.display = self.swaysock = self.user = self.screen = None
         self.bus_address = None
         self._pointer = None
         self._bus_proc = None
@@ -197,9 +196,11 @@ class WaylandSession:
                                  text=True, timeout=60)
             if out.returncode != 0:
                 raise RuntimeError("sway did not start: " + out.stderr)
-            lines = dict(line.split("=", 1) for line in out.stdout.split() if "=" in line)
+            lines = dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
             self.display, self.swaysock = lines["WAYLAND_DISPLAY"], lines["SWAYSOCK"]
             self.user = lines["SWAY_USER"]
+            output = self.query("get_outputs")[0]["rect"]
+            self.screen = (output["width"], output["height"])
             self._pointer = SeatPointer(self.display)
             wait_until(lambda: self.seat()["capabilities"] & 1, timeout=10,
                        what="the seat to have a pointer")
@@ -319,7 +320,7 @@ class WaylandSession:
     def park_pointer(self):
         """Moves the pointer to the output's bottom right corner. Sway draws the cursor into
         the output's picture, so screenshots show it over whatever lies below it."""
-        self.pointer_to(SCREEN[0] - 1, SCREEN[1] - 1)
+        self.pointer_to(self.screen[0] - 1, self.screen[1] - 1)
 
     def pointer_by(self, dx, dy):
         self._pointer.move(dx, dy)
