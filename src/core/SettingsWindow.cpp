@@ -91,12 +91,13 @@ SettingsWindow::SettingsWindow(Application& app)
     Place(hideUntilClickCheck, &optionsPanel, 19, 43, 102, 19);
     hideUntilClickCheck.Caption = "Hide Until Click";
 
-    // Between the two boxes, under the Follow box's text; last, so it is above the panel.
-    Place(followNote, nullptr, 137, 260, 0, 0);
-    followNote.Caption = "The desktop hides where the pointer is";
+    // Only where following is greyed, so that elsewhere the window is as it always was: between
+    // the two boxes, under the Follow box's text; last, so it is above the panel.
     const bool followable = app_.UsedServices().rules.pointerFollowable;
-    followNote.Visible = !followable;
     followCheck.Enabled = followable;
+    followNote.Caption = "The desktop hides where the pointer is";
+    followNote.Visible = !followable;
+    if (!followable) Place(followNote, nullptr, 137, 260, 0, 0);
 
     for (ScrollBar* bar : {&idleOpacityBar, &pressedOpacityBar, &widthBar, &heightBar})
         bar->PageSize = 0;

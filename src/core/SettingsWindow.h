@@ -57,7 +57,8 @@ public:
     Panel optionsPanel{"optionsPanel", ""};
     CheckBox followCheck{"followCheck"};
     CheckBox hideUntilClickCheck{"hideUntilClickCheck"};
-    // Why the Follow box is greyed, where the system cannot tell where the pointer is.
+    // Why the Follow box is greyed, where the system cannot tell where the pointer is; one of the
+    // window's controls only there.
     Label followNote{"followNote"};
 
     // The view centres the window on the desktop when it first shows it, and keeps its place after.

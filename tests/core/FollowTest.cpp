@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CoreHarness.h"
 
 namespace vp::test {
@@ -159,6 +161,10 @@ TEST(FollowWherePointerIsPrivate, TheWindowStaysAndTheStoredChoiceIsKept) {
     EXPECT_FALSE(w.followCheck.Enabled);
     EXPECT_TRUE(w.followCheck.Checked());
     EXPECT_TRUE(w.followNote.Visible);
+    const auto& controls = w.Controls();
+    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const auto& p) {
+        return p.control == &w.followNote && p.container == nullptr;
+    }));
     EXPECT_TRUE(w.hideUntilClickCheck.Enabled);
     // Hiding until a click no longer switches following on where it is greyed.
     h.store.Set(kKey, "followpointer", 0);
@@ -173,6 +179,7 @@ TEST(FollowWherePointerIsPrivate, ElsewhereTheBoxTakesClicksAndNoNoteShows) {
     h.Start();
     EXPECT_TRUE(h.Settings().followCheck.Enabled);
     EXPECT_FALSE(h.Settings().followNote.Visible);
+    for (const auto& p : h.Settings().Controls()) EXPECT_NE(p.control, &h.Settings().followNote);
 }
 
 }  // namespace

@@ -81,9 +81,7 @@ TEST(SettingsWindowDesign, WindowControlsRangesAndContainers) {
     EXPECT_TRUE(w.optionsPanel.Visible);
     EXPECT_EQ(w.optionsPanel.Caption, "");
     // A view can build the widgets in list order: every container is there before what it holds.
-    // 21 of the design, and the note shown where following is greyed.
-    ASSERT_EQ(w.Controls().size(), 22u);
-    EXPECT_EQ(w.ContainerOf(w.followNote), nullptr);
+    ASSERT_EQ(w.Controls().size(), 21u);
     std::vector<const Control*> seen;
     for (const auto& p : w.Controls()) {
         if (p.container) {
