@@ -17,6 +17,7 @@
 #include "present/OverlayOnScreen.h"
 #include "present/ProgramStart.h"
 #include "toolkit/qt/QtHintBalloon.h"
+#include "toolkit/qt/QtOnWayland.h"
 #include "toolkit/qt/QtPlatform.h"
 #include "toolkit/qt/QtSurfaceNews.h"
 #include "toolkit/qt/QtTextPainter.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     if (!platform->toolkitPlatform.empty())
         qputenv("QT_QPA_PLATFORM", platform->toolkitPlatform.c_str());
     const bool onWayland = platform->toolkitPlatform == "wayland";
+    if (onWayland) vp::ui::PrepareQtForWayland();
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     vp::ui::QtPictureLoader pictures;
