@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HeadlessSway.h"
+#include "RecordedSurfaceEvents.h"
 #include "core/Colors.h"
 #include "platform/wayland/WaylandOverlaySurface.h"
 #include "present/OverlayShape.h"
@@ -26,6 +27,8 @@ namespace vp {
 namespace {
 
 using test::HeadlessSway;
+using test::Kinds;
+using test::RecordedSurfaceEvents;
 using test::VirtualPointer;
 
 constexpr std::uint32_t kLeft = 0x110;
@@ -100,46 +103,6 @@ int Distance(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_
                                            static_cast<int>((b[i] >> shift) & 0xFFu)));
     return most;
 }
-
-std::string Kinds(const std::vector<PointerEvent>& events) {
-    std::string kinds;
-    for (const PointerEvent& e : events) {
-        static const char* const names[] = {"press", "release", "move", "enter", "leave"};
-        kinds += std::string(kinds.empty() ? "" : " ") + names[static_cast<int>(e.kind)];
-    }
-    return kinds;
-}
-
-// What the surface tells the program, kept for the test to read; a hook runs on each pointer
-// event, as the program's drag does.
-class RecordedEvents final : public IOverlaySurfaceEvents {
-public:
-    void Pointer(const PointerEvent& event) override {
-        pointer.push_back(event);
-        if (onPointer) onPointer(event);
-    }
-    void ScreenChanged() override { ++screenChanges; }
-    void CloseAsked() override {}
-
-    std::vector<PointerEvent> Of(PointerEvent::Kind kind) const {
-        std::vector<PointerEvent> found;
-        for (const PointerEvent& e : pointer)
-            if (e.kind == kind) found.push_back(e);
-        return found;
-    }
-    // Presses and releases.
-    std::vector<PointerEvent> Clicks() const {
-        std::vector<PointerEvent> found;
-        for (const PointerEvent& e : pointer)
-            if (e.kind == PointerEvent::Kind::kPress || e.kind == PointerEvent::Kind::kRelease)
-                found.push_back(e);
-        return found;
-    }
-
-    std::vector<PointerEvent> pointer;
-    std::function<void(const PointerEvent&)> onPointer;
-    int screenChanges = 0;
-};
 
 class WaylandOverlaySurfaceTest : public ::testing::Test {
 protected:
@@ -218,7 +181,7 @@ protected:
 
     static HeadlessSway* sway_;
     static VirtualPointer* pointer_;
-    RecordedEvents events_;
+    RecordedSurfaceEvents events_;
     std::unique_ptr<IOverlaySurface> surface_;
 };
 
@@ -289,7 +252,7 @@ TEST_F(WaylandOverlaySurfaceTest, TheDesktopIsTheOutputsLogicalSizeAndItsChanges
 TEST_F(WaylandOverlaySurfaceTest, KeptInFrontItIsOverTheTopLayerAndChangesLayerInPlace) {
     NewSurface(Start(true));
     ShowPicture(700, 500, Plain(8, 8, 'r'));
-    RecordedEvents otherEvents;
+    RecordedSurfaceEvents otherEvents;
     auto other = CreateWaylandOverlaySurface(Start(false), otherEvents);
     other->Place(700, 500, 8, 8);
     other->Paint(Plain(8, 8, 'g'));
@@ -465,7 +428,7 @@ TEST_F(WaylandOverlayPointerTest, ALeaveSaysWhetherThePointerWasTakenAwayInTheMi
 TEST(WaylandOverlaySurfaceStartTest, WithoutACompositorItSaysWhyAndOffersNoLayerShell) {
     const char* was = std::getenv("WAYLAND_DISPLAY");
     const std::string saved = was ? was : "";
-    RecordedEvents events;
+    RecordedSurfaceEvents events;
     ::unsetenv("WAYLAND_DISPLAY");
     EXPECT_FALSE(CompositorOffersLayerShell());
     try {
@@ -495,7 +458,7 @@ TEST(WaylandOverlayCompositorGoneTest, TheSurfaceOutlivesItsCompositorWithoutSpi
     if (!sway.Runs()) GTEST_SKIP() << sway.Failure();
     ::setenv("WAYLAND_DISPLAY", sway.Display().c_str(), 1);
     EXPECT_TRUE(CompositorOffersLayerShell());
-    RecordedEvents events;
+    RecordedSurfaceEvents events;
     auto surface = CreateWaylandOverlaySurface({"gone", "vp-surface-test", true}, events);
     surface->Place(10, 10, 4, 4);
     surface->Paint(Plain(4, 4));

@@ -24,7 +24,8 @@ add_executable(wayland_overlay_surface_tests
     ${CMAKE_CURRENT_LIST_DIR}/HeadlessSway.h
     ${CMAKE_CURRENT_LIST_DIR}/WaylandOverlaySurfaceTest.cpp
 )
-target_include_directories(wayland_overlay_surface_tests PRIVATE ${vp_test_protocol_dir})
+target_include_directories(wayland_overlay_surface_tests PRIVATE ${vp_test_protocol_dir}
+                           ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(wayland_overlay_surface_tests PRIVATE
     VP_HEADLESS_SWAY="${CMAKE_CURRENT_LIST_DIR}/../../support/headless-sway.sh")
 target_link_libraries(wayland_overlay_surface_tests PRIVATE

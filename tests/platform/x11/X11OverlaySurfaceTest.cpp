@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "RecordedSurfaceEvents.h"
 #include "TestDisplay.h"
 #include "core/Colors.h"
 #include "platform/x11/X11OverlaySurface.h"
@@ -31,6 +32,8 @@ namespace vp {
 namespace {
 
 using test::Held;
+using test::Kinds;
+using test::RecordedSurfaceEvents;
 using test::Shell;
 using test::WaitFor;
 
@@ -78,41 +81,6 @@ OverlayShape PlainCut(const ArgbImage& picture, ColorValue key = kKeyColor) {
     return OverlayShape::Of(picture, key, 255);
 }
 
-std::string Kinds(const std::vector<PointerEvent>& events) {
-    std::string kinds;
-    for (const PointerEvent& e : events) {
-        static const char* const names[] = {"press", "release", "move", "enter", "leave"};
-        kinds += std::string(kinds.empty() ? "" : " ") + names[static_cast<int>(e.kind)];
-    }
-    return kinds;
-}
-
-// What the surface tells the program, kept for the test to read.
-class RecordedEvents final : public IOverlaySurfaceEvents {
-public:
-    void Pointer(const PointerEvent& event) override { pointer.push_back(event); }
-    void ScreenChanged() override { ++screenChanges; }
-    void CloseAsked() override {}
-
-    std::vector<PointerEvent> Of(PointerEvent::Kind kind) const {
-        std::vector<PointerEvent> found;
-        for (const PointerEvent& e : pointer)
-            if (e.kind == kind) found.push_back(e);
-        return found;
-    }
-    // Presses and releases, the pointer's moves over the window left out.
-    std::vector<PointerEvent> Clicks() const {
-        std::vector<PointerEvent> found;
-        for (const PointerEvent& e : pointer)
-            if (e.kind == PointerEvent::Kind::kPress || e.kind == PointerEvent::Kind::kRelease)
-                found.push_back(e);
-        return found;
-    }
-
-    std::vector<PointerEvent> pointer;
-    int screenChanges = 0;
-};
-
 class X11OverlaySurfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,7 +100,7 @@ protected:
     }
     IOverlaySurface& NewSurface(const OverlaySurfaceStart& start = Start()) {
         surface_.reset();
-        events_ = RecordedEvents();
+        events_ = RecordedSurfaceEvents();
         surface_ = CreateX11OverlaySurface(start, events_);
         return *surface_;
     }
@@ -286,7 +254,7 @@ protected:
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
-    RecordedEvents events_;
+    RecordedSurfaceEvents events_;
     std::unique_ptr<IOverlaySurface> surface_;
     // Windows of the test's own, destroyed at its end.
     std::vector<xcb_window_t> made_;
