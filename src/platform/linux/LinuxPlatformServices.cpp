@@ -1,5 +1,3 @@
-#include <stdexcept>
-
 #include "core/PlatformServices.h"
 #include "platform/linux/SessionChoice.h"
 #include "platform/wayland/WaylandOverlaySurface.h"
@@ -20,16 +18,16 @@ PlatformServices CreatePlatformServices() {
     return services;
 }
 
-// On Wayland a layer surface where the compositor offers them; GNOME does not, and keeps its
-// XWayland windows above the Wayland ones, so there the overlay is an X window.
 std::unique_ptr<IOverlaySurface> CreateOverlaySurface(const OverlaySurfaceStart& start,
                                                       IOverlaySurfaceEvents& events) {
-    if (ChooseSession(&ProcessEnvironment).system == WindowSystem::kWayland) {
-        if (CompositorOffersLayerShell()) return CreateWaylandOverlaySurface(start, events);
-        if (ProcessEnvironment("DISPLAY").empty())
-            throw std::runtime_error(
-                "the Wayland compositor offers no layer shell for the overlay, and there is no "
-                "X server (XWayland) to show it on instead: DISPLAY is not set");
+    const WindowSystem system = ChooseSession(&ProcessEnvironment).system;
+    // Only a Wayland session asks its compositor.
+    const bool layerShell = system == WindowSystem::kWayland && CompositorOffersLayerShell();
+    switch (ChooseOverlayWindow(system, layerShell, !ProcessEnvironment("DISPLAY").empty())) {
+        case OverlayWindowKind::kLayerSurface:
+            return CreateWaylandOverlaySurface(start, events);
+        case OverlayWindowKind::kX11Window:
+            break;
     }
     return CreateX11OverlaySurface(start, events);
 }

@@ -17,6 +17,16 @@ SessionChoice ChooseSession(const std::function<std::string(const char*)>& env) 
     return {WindowSystem::kX11, "WAYLAND_DISPLAY is not set"};
 }
 
+OverlayWindowKind ChooseOverlayWindow(WindowSystem system, bool compositorOffersLayerShell,
+                                      bool xDisplaySet) {
+    if (system == WindowSystem::kX11) return OverlayWindowKind::kX11Window;
+    if (compositorOffersLayerShell) return OverlayWindowKind::kLayerSurface;
+    if (xDisplaySet) return OverlayWindowKind::kX11Window;
+    throw std::runtime_error(
+        "the Wayland compositor offers no layer shell for the overlay, and there is no X server "
+        "(XWayland) to show it on instead: DISPLAY is not set");
+}
+
 std::string ProcessEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";

@@ -21,6 +21,15 @@ inline constexpr const char* kBackendVariable = "VP_BACKEND";
 // std::runtime_error for any other VP_BACKEND value, as guessing would hide the mistake.
 SessionChoice ChooseSession(const std::function<std::string(const char*)>& env);
 
+// What the overlay is made as.
+enum class OverlayWindowKind { kX11Window, kLayerSurface };
+
+// On Wayland a layer surface where the compositor offers them; GNOME does not, and keeps its
+// XWayland windows above the Wayland ones, so there the overlay is an X window. Raises
+// std::runtime_error where it can be neither.
+OverlayWindowKind ChooseOverlayWindow(WindowSystem system, bool compositorOffersLayerShell,
+                                      bool xDisplaySet);
+
 // The environment as the process has it.
 std::string ProcessEnvironment(const char* name);
 

@@ -60,5 +60,21 @@ TEST(SessionChoice, AnUnknownForcedValueIsAnErrorNamingBothChoices) {
     }
 }
 
+TEST(SessionChoice, TheOverlayIsALayerSurfaceWhereOfferedElseAnXWindow) {
+    using enum OverlayWindowKind;
+    EXPECT_EQ(ChooseOverlayWindow(WindowSystem::kX11, false, true), kX11Window);
+    EXPECT_EQ(ChooseOverlayWindow(WindowSystem::kX11, true, true), kX11Window);
+    EXPECT_EQ(ChooseOverlayWindow(WindowSystem::kWayland, true, false), kLayerSurface);
+    EXPECT_EQ(ChooseOverlayWindow(WindowSystem::kWayland, true, true), kLayerSurface);
+    // GNOME: no layer shell, the X window under XWayland.
+    EXPECT_EQ(ChooseOverlayWindow(WindowSystem::kWayland, false, true), kX11Window);
+    try {
+        ChooseOverlayWindow(WindowSystem::kWayland, false, false);
+        ADD_FAILURE() << "neither a layer shell nor an X server";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no layer shell"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace
 }  // namespace vp
