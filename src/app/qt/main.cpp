@@ -114,7 +114,11 @@ int main(int argc, char** argv) {
     start.AddView([&] { tray.Sync(); });
     // exit(), not quit(): quit() first asks every window to close, and the Settings and About
     // windows only hide when asked.
-    app.OnTerminate = [] { QCoreApplication::exit(0); };
+    bool ending = false;
+    app.OnTerminate = [&ending] {
+        ending = true;
+        QCoreApplication::exit(0);
+    };
 
     // Last, as nothing may tick before all windows and views exist; it is gone first, and detaches
     // the model's timers as it goes.
@@ -131,7 +135,10 @@ int main(int argc, char** argv) {
             for (std::string problem : platform->startProblems) {
                 problem[0] =
                     static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
-                if (!errorBox.Show(app.Overlay().Caption, problem)) platform->process->KillNow();
+                // A box the program's own end closed was not cancelled.
+                const bool goOn = errorBox.Show(app.Overlay().Caption, problem);
+                if (ending) return;
+                if (!goOn) platform->process->KillNow();
             }
         });
     }
