@@ -5,6 +5,7 @@ clicks through to the window below; the Settings window is a Wayland window with
 greyed out; and where no input device can be read the program says what to do and runs on."""
 
 import ast
+import glob
 import os
 import select
 import subprocess
@@ -216,7 +217,12 @@ class DesktopWindowsTest(WaylandTestCase):
         self.assertIn(ATSPI_STATE_SHOWING, states(note))
 
     def test_without_a_readable_input_device_it_says_what_to_do_once_and_runs_on(self):
-        # This machine has no /dev/input at all.
+        # The test's user is in no "input" group; CI's machine has no /dev/input at all.
+        devices = glob.glob("/dev/input/event*")
+        readable = [d for d in devices
+                    if self.wl.user_run(["test", "-r", d]).returncode == 0]
+        if readable:
+            self.skipTest(f"{self.wl.user} can read input devices here: {readable}")
         program = self.start_program(settings=SETTINGS, env=self.A11Y)
         program.overlay_at(self.picture(IDLE))
         wait_until(lambda: "usermod" in program.stderr(), timeout=10,

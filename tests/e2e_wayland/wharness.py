@@ -269,6 +269,16 @@ class WaylandSession:
         self._procs.append(proc)
         return proc
 
+    def user_run(self, args, env=None):
+        """Runs args as the user to its end; its output as text."""
+        proc = self.user_popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            out, err = proc.communicate(timeout=60)
+        finally:
+            stop_process(proc)
+            self._procs.remove(proc)
+        return subprocess.CompletedProcess(args, proc.returncode, out.decode(), err.decode())
+
     def run(self, args, check=True, **kw):
         result = subprocess.run(args, env=self.env(), capture_output=True, text=True,
                                 timeout=60, **kw)
@@ -370,10 +380,7 @@ class UserBus:
         self.bus_address = session.bus_address
 
     def run(self, args, check=True):
-        proc = self.session.user_popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        out, err = proc.communicate(timeout=60)
-        self.session._procs.remove(proc)
-        result = subprocess.CompletedProcess(args, proc.returncode, out.decode(), err.decode())
+        result = self.session.user_run(args)
         if check and result.returncode != 0:
             raise RuntimeError(f"{args!r} failed ({result.returncode}): {result.stderr.strip()}")
         return result
