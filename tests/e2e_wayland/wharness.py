@@ -413,8 +413,10 @@ class Program:
         self.env = session.user_env(
             XDG_CONFIG_HOME=self.config_home, BROWSER="true",
             PATH=bin_dir + os.pathsep + "/usr/local/bin:/usr/bin:/bin", **(env or {}))
-        self.out_path = os.path.join(session.tmp, "program-%d.out" % id(self))
-        self.err_path = os.path.join(session.tmp, "program-%d.err" % id(self))
+        # Files of their own: an object's id may be an earlier program's, gone by now.
+        fd, self.out_path = tempfile.mkstemp(prefix="program-", suffix=".out", dir=session.tmp)
+        os.close(fd)
+        self.err_path = self.out_path[:-len(".out")] + ".err"
         self.proc = None
 
     def start(self):
