@@ -1,7 +1,9 @@
 #include "ProgramStart.h"
 
+#include <cctype>
 #include <exception>
 
+#include "core/OverlayWindow.h"
 #include "core/ScrambledText.h"
 
 namespace vp {
@@ -29,6 +31,22 @@ ProgramStart::ProgramStart(PlatformServices& platform, ToolkitServices toolkit)
 void ProgramStart::Create() {
     app_.Create();
     for (const auto& source : platform_.wakeSources) app_.AddWakeSource(*source);
+}
+
+void ProgramStart::ReportStartProblems(
+    const std::function<void(const std::string&)>& report) const {
+    for (const std::string& problem : platform_.startProblems) report(problem);
+}
+
+void ProgramStart::ShowStartProblems() {
+    for (std::string problem : platform_.startProblems) {
+        // A sentence in the box; on stderr it follows the program's name.
+        if (!problem.empty())
+            problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+        const bool goOn = app_.UsedServices().errorBox.Show(app_.Overlay().Caption, problem);
+        if (app_.Terminated()) return;
+        if (!goOn) platform_.process->KillNow();
+    }
 }
 
 void ProgramStart::AddView(std::function<void()> sync) {

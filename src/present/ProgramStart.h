@@ -45,6 +45,14 @@ public:
     void AddDialogView(std::function<bool()> shown, std::function<void()> build,
                        std::function<void()> sync);
 
+    // What does not work on this machine (the platform's start problems) is said once: to
+    // `report` (stderr) at once by ReportStartProblems, and in the error box by ShowStartProblems,
+    // which the toolkit runs once its loop runs and the overlay shows, so that a user who started
+    // the program from a menu sees it too. Cancel ends the program, as in every error box; a box
+    // the program's own end closed was not cancelled.
+    void ReportStartProblems(const std::function<void(const std::string&)>& report) const;
+    void ShowStartProblems();
+
 private:
     PlatformServices& platform_;
     Application app_;

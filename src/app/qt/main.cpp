@@ -3,7 +3,6 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -114,33 +113,17 @@ int main(int argc, char** argv) {
     start.AddView([&] { tray.Sync(); });
     // exit(), not quit(): quit() first asks every window to close, and the Settings and About
     // windows only hide when asked.
-    bool ending = false;
-    app.OnTerminate = [&ending] {
-        ending = true;
-        QCoreApplication::exit(0);
-    };
+    app.OnTerminate = [] { QCoreApplication::exit(0); };
 
     // Last, as nothing may tick before all windows and views exist; it is gone first, and detaches
     // the model's timers as it goes.
     vp::ui::QtWakeNotifiers wakes(app);
     vp::ui::QtTimerHost timers(app);
     app.Run(timers);
-    // What does not work here is said once, on stderr at once and in a box once the overlay
-    // shows, so that a user who started it from a menu sees it too. Cancel ends the program, as
-    // in every error box of the program.
-    for (const std::string& problem : platform->startProblems)
+    start.ReportStartProblems([&](const std::string& problem) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
-    if (!platform->startProblems.empty()) {
-        QTimer::singleShot(0, &qapp, [&] {
-            for (std::string problem : platform->startProblems) {
-                problem[0] =
-                    static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
-                // A box the program's own end closed was not cancelled.
-                const bool goOn = errorBox.Show(app.Overlay().Caption, problem);
-                if (ending) return;
-                if (!goOn) platform->process->KillNow();
-            }
-        });
-    }
+    });
+    if (!platform->startProblems.empty())
+        QTimer::singleShot(0, &qapp, [&] { start.ShowStartProblems(); });
     return QApplication::exec();
 }
