@@ -28,6 +28,8 @@ packages=("$@")
     xfwm4 fluxbox xterm wmctrl
     # a headless Wayland compositor with a layer shell, and its screenshots, for the Wayland tests
     sway grim
+    # the standard checks of the installed menu entry and software centre metadata
+    appstream desktop-file-utils
 )
 
 missing=()
