@@ -15,6 +15,7 @@ packages=("$@")
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
     # XTEST from Python (ctypes) for the press latency benchmark
     libxtst6
+    libxres1  # the X-Resource extension from Python (ctypes): the soak benchmark counts X resources
     # XInput 2's pointer warp from Python (ctypes) in the end-to-end tests
     libxi6
     fonts-dejavu-core
