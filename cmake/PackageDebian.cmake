@@ -1,6 +1,7 @@
 # The Debian package of the Linux program: `cpack -G DEB` in a build configured with
 # CMAKE_INSTALL_PREFIX=/usr (scripts/package.sh does both).
 set(VP_PACKAGE_MAINTAINER "Veltrane Pro developers <packages@veltrane.example.org>")
+include(${PROJECT_SOURCE_DIR}/packaging/Copyright.cmake)
 
 # What Debian asks of every package besides the program: the copyright and a changelog, compressed
 # without a name or time stamp.
@@ -18,7 +19,9 @@ if(VP_GZIP)
     add_custom_target(vp_package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
     install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz DESTINATION ${VP_DOC_DIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${VP_DOC_DIR})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
+               ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VP_DOC_DIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltranepro)

@@ -120,9 +120,26 @@ def version_info(block):
     return numbers(file_ms, file_ls), numbers(product_ms, product_ls), strings
 
 
+def png_image(png, size):
+    """{(x, y): (r, g, b, a)} of an icon's PNG image, checking that it is size x size with alpha."""
+    if png[:8] != b"\x89PNG\r\n\x1a\n" or png[12:16] != b"IHDR":
+        raise AssertionError(f"the {size} px image is no PNG file")
+    width, height, depth, colour = struct.unpack_from(">IIBB", png, 16)
+    if (width, height, depth, colour) != (size, size, 8, 6):
+        raise AssertionError(f"the {size} px PNG is {width}x{height}, {depth} bits, colour type "
+                             f"{colour}; wanted {size}x{size}, 8 bits, RGBA (6)")
+    with tempfile.NamedTemporaryFile(suffix=".png") as f:
+        f.write(png)
+        f.flush()
+        picture = xharness.read_png(f.name)
+    return {(x, y): picture.rows[y][x] if picture.rows[y][x][3] else TRANSPARENT
+            for y in range(height) for x in range(width)}
+
+
 def icon_images(resources, group_id=1):
     """The images of an icon group: {size: {(x, y): (r, g, b, a)}} from 32-bit DIBs, checking on
-    the way that the 1-bit mask marks exactly the fully transparent pixels."""
+    the way that the 1-bit mask marks exactly the fully transparent pixels, and from PNG files
+    for 256 px (a size of 0 in the group's directory), as Windows stores that size."""
     _, kind, count = struct.unpack_from("<HHH", resources[(14, group_id)])
     if kind != 1:
         raise AssertionError(f"resource group {group_id} is of type {kind}, not an icon")
@@ -131,6 +148,11 @@ def icon_images(resources, group_id=1):
         width, height, _, _, _, bits, _, image_id = struct.unpack_from(
             "<BBBBHHIH", resources[(14, group_id)], 6 + 14 * i)
         dib = resources[(3, image_id)]
+        if (width, height) == (0, 0):
+            if bits != 32:
+                raise AssertionError(f"image {i}: 256 px at {bits} bits")
+            images[256] = png_image(dib, 256)
+            continue
         header, dib_width, double_height, _, dib_bits = struct.unpack_from("<IiiHH", dib)
         if (bits, dib_bits, dib_width, double_height) != (32, 32, width, 2 * height):
             raise AssertionError(f"image {i}: {width}x{height} at {bits} bits, DIB "
@@ -193,24 +215,27 @@ class UnpackedZipTest(unittest.TestCase):
             readme = f.read()
         self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "README.txt has bare LFs")
 
-    def test_version_resource_names_the_project_version(self):
+    def test_version_resource_names_the_project_version_and_copyright(self):
         self.assertIn((16, 1), self.resources, f"{EXE} has no version resource")
         version = project_version()
         numbers = tuple(int(n) for n in version.split(".")) + (0,) * (4 - len(version.split(".")))
         file_numbers, product_numbers, strings = version_info(self.resources[(16, 1)])
         self.assertEqual((file_numbers, product_numbers), (numbers, numbers))
         self.assertEqual({name: strings.get(name) for name in
-                          ("FileVersion", "ProductVersion", "ProductName", "OriginalFilename")},
+                          ("FileVersion", "ProductVersion", "ProductName", "OriginalFilename",
+                           "CompanyName", "LegalCopyright")},
                          {"FileVersion": version, "ProductVersion": version,
-                          "ProductName": "Veltrane Pro 1.0", "OriginalFilename": EXE})
+                          "ProductName": "Veltrane Pro 1.0", "OriginalFilename": EXE,
+                          "CompanyName": "The Veltrane Pro developers",
+                          "LegalCopyright": "Copyright \u00a9 2026 The Veltrane Pro developers"})
 
-    def test_icon_is_the_tray_picture_at_16_32_and_48_pixels(self):
+    def test_icon_is_the_tray_picture_at_16_32_48_and_256_pixels(self):
         self.assertIn((14, 1), self.resources, f"{EXE} has no icon 1")
         images = icon_images(self.resources)
-        self.assertEqual(sorted(images), [16, 32, 48])
+        self.assertEqual(sorted(images), [16, 32, 48, 256])
         small = images[16]
         self.assertEqual({at: small[at] for at in ICON_PIXELS}, ICON_PIXELS)
-        for size in (32, 48):
+        for size in (32, 48, 256):
             factor = size // 16
             off = [(x, y) for (x, y), seen in images[size].items()
                    if seen != small[(x // factor, y // factor)]]

@@ -51,12 +51,12 @@ std::string IconImage(const Picture& pic) {
 
 }  // namespace
 
-std::string IconFileBytes(const std::vector<PicturePtr>& pictures) {
+std::string IconFileBytes(const std::vector<PicturePtr>& pictures, const PngEncoder& png) {
     std::vector<std::string> images;
     for (const PicturePtr& pic : pictures) {
         if (pic->width < 1 || pic->height < 1 || pic->width > 256 || pic->height > 256)
             throw std::invalid_argument("an icon's image is 1 to 256 pixels wide and high");
-        images.push_back(IconImage(*pic));
+        images.push_back(pic->width == 256 || pic->height == 256 ? png(*pic) : IconImage(*pic));
     }
     std::string out;
     Put16(out, 0);  // reserved
@@ -67,10 +67,10 @@ std::string IconFileBytes(const std::vector<PicturePtr>& pictures) {
         // A size of 256 is written as 0.
         out += static_cast<char>(pictures[i]->width & 0xFF);
         out += static_cast<char>(pictures[i]->height & 0xFF);
-        out += '\0';    // no palette
-        out += '\0';    // reserved
-        Put16(out, 1);  // planes
-        Put16(out, 32);
+        out += '\0';     // no palette
+        out += '\0';     // reserved
+        Put16(out, 1);   // planes
+        Put16(out, 32);  // a PNG's too: Windows picks the image by it
         Put32(out, static_cast<std::uint32_t>(images[i].size()));
         Put32(out, offset);
         offset += static_cast<std::uint32_t>(images[i].size());
