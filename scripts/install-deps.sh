@@ -29,6 +29,8 @@ packages=("$@")
     xfwm4 fluxbox xterm wmctrl
     # a headless Wayland compositor with a layer shell, and its screenshots, for the Wayland tests
     sway grim
+    # a disk slow to flush (fsync held back) under the settings file's crash test
+    strace
     # the standard checks of the installed menu entry and software centre metadata
     appstream desktop-file-utils
 )
