@@ -23,6 +23,12 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
                ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VP_DOC_DIR})
 
+# What software centres show of the program; it names the menu entry src/app/qt installs.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/org.example.veltrane.pro.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/org.example.veltrane.pro.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/org.example.veltrane.pro.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltranepro)
 set(CPACK_PACKAGE_VENDOR "Veltrane")

@@ -9,6 +9,7 @@ import sys
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 os.environ["VP_EXE"] = "/usr/bin/VeltranePro"
@@ -18,6 +19,8 @@ from xharness import (CAPTION_STRIP, TITLE, Program, SessionTestCase, read_png, 
 
 PACKAGE = "veltranepro"
 DATA = "/usr/share/veltranepro"
+DESKTOP_ENTRY = "/usr/share/applications/veltranepro.desktop"
+METAINFO = "/usr/share/metainfo/org.example.veltrane.pro.metainfo.xml"
 FIRST_RUN = {"noclick": "255", "onclick": "255", "followpointer": "1", "width": "32",
              "height": "48", "hideuntilclick": "0", "firstime": "1"}
 
@@ -58,7 +61,7 @@ class DebianPackageTest(SessionTestCase):
                     env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
 
     def test_1_installed_it_starts_anywhere_and_the_first_run_writes_its_settings(self):
-        expected = {"/usr/bin/VeltranePro", "/usr/share/applications/veltranepro.desktop",
+        expected = {"/usr/bin/VeltranePro", DESKTOP_ENTRY, METAINFO,
                     "/usr/share/man/man1/VeltranePro.1.gz",
                     "/usr/share/icons/hicolor/16x16/apps/veltranepro.png",
                     "/usr/share/icons/hicolor/48x48/apps/veltranepro.png",
@@ -88,6 +91,22 @@ class DebianPackageTest(SessionTestCase):
         self.assertEqual(self.x.find_windows(name="^VeltranePro$", pid=program.pid), [],
                          "an error box came up")
         program.stop()
+
+    def test_1_the_menu_entry_and_the_software_centre_metadata_pass_their_validators(self):
+        # Infos fail too (--strict): the validator only notes a missing content rating or
+        # screenshot, and software centres still want them. Pedantic hints are left to taste.
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", "--strict", "--explain",
+                                 METAINFO], capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # Only errors set the status: any warning or hint fails as well.
+        result = subprocess.run(["desktop-file-validate", DESKTOP_ENTRY], capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+
+        # The centre finds the program's name, icon and command through the menu entry it names.
+        component = ET.parse(METAINFO).getroot()
+        self.assertEqual(component.findtext("launchable[@type='desktop-id']"),
+                         os.path.basename(DESKTOP_ENTRY))
 
     def test_2_removed_it_leaves_nothing_behind(self):
         env = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
