@@ -1,6 +1,33 @@
 #include "CommandLine.h"
 
 namespace vp {
+namespace {
+
+// An argument as a message shows it: control characters, a line break or a terminal's escape
+// sequence among them, are written as escapes, so the message stays one line and shows them.
+std::string Shown(const std::string& arg) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : arg) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0x0F];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
 
 CommandLineAction ParseCommandLine(const std::vector<std::string>& args) {
     // The first request decides; an unknown argument anywhere is an error, even after --help,
@@ -14,7 +41,7 @@ CommandLineAction ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             const bool option = !arg.empty() && arg[0] == '-';
             return {CommandLineAction::kError,
-                    (option ? "unknown option '" : "unexpected argument '") + arg + "'"};
+                    (option ? "unknown option '" : "unexpected argument '") + Shown(arg) + "'"};
         }
     }
     return action;

@@ -9,7 +9,9 @@ namespace vp {
 // everything else is a mistake worth saying so, not something to start the overlay over.
 struct CommandLineAction {
     enum Kind { kRun, kHelp, kVersion, kError } kind = kRun;
-    std::string message;  // for kError: what was wrong, one line
+    // For kError: what was wrong, one line; control characters in the argument are shown as
+    // escapes ("\n", "\x1B").
+    std::string message;
 };
 
 CommandLineAction ParseCommandLine(const std::vector<std::string>& args);

@@ -23,6 +23,10 @@ TEST(CommandLine, EachArgumentIsUnderstoodOrRefused) {
              {{"--help", "--bogus"}, A::kError, "unknown option '--bogus'"},
              {{"file.txt"}, A::kError, "unexpected argument 'file.txt'"},
              {{""}, A::kError, "unexpected argument ''"},
+             // Control characters show as escapes: the message stays one line, and a terminal
+             // shows an escape sequence instead of obeying it.
+             {{"a\nb\tc\r"}, A::kError, "unexpected argument 'a\\nb\\tc\\r'"},
+             {{"--x\x1B[2J\x7F"}, A::kError, "unknown option '--x\\x1B[2J\\x7F'"},
          }) {
         const A a = ParseCommandLine(c.args);
         EXPECT_EQ(a.kind, c.kind) << ::testing::PrintToString(c.args);
