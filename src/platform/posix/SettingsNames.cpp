@@ -68,13 +68,14 @@ std::string KeyFileNameOf(std::string_view name) {
     if (stem.size() + kSuffix.size() <= kMaxFileName) return stem + std::string(kSuffix);
 
     std::size_t keep = kMaxFileName - kSuffix.size() - kShortenedMark.size() - kHashDigits;
-    // Every "%" in a stem starts a three-byte escape.
+    // A UTF-8 character is at most four bytes; a name that is no UTF-8 is cut where it falls.
+    for (int back = 0; back < 3 && IsUtf8Continuation(stem[keep]); ++back) --keep;
+    // Every "%" in a stem starts a three-byte escape. Looked at last: stray continuation bytes
+    // after an escape take the cut back into it.
     if (stem[keep - 1] == '%')
         keep -= 1;
     else if (stem[keep - 2] == '%')
         keep -= 2;
-    // A UTF-8 character is at most four bytes; a name that is no UTF-8 is cut where it falls.
-    for (int back = 0; back < 3 && IsUtf8Continuation(stem[keep]); ++back) --keep;
     stem.resize(keep);
 
     static constexpr char kHex[] = "0123456789abcdef";

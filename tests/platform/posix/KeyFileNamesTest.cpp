@@ -85,6 +85,8 @@ TEST_F(KeyFileNamesTest, LongNamesAreShortenedToFilesOfTheirOwn) {
             for (int i = 0; i < 130; ++i) s += "\xC3\xA4";  // "ä"
             return s + "x";
         }(),
+        // Stray UTF-8 continuation bytes where the cut falls, after an escape.
+        std::string(229, 'n') + "\x01" + std::string(30, '\x80'),
     };
     FileSettingsStore store;
     ExpectFilesOfTheirOwn(store, names);
@@ -92,12 +94,17 @@ TEST_F(KeyFileNamesTest, LongNamesAreShortenedToFilesOfTheirOwn) {
         SCOPED_TRACE(name.substr(0, 20) + "... (" + std::to_string(name.size()) + " bytes)");
         const std::string file = store.FileFor(Key(name)).substr(Folder().size() + 1);
         EXPECT_LE(file.size(), kMaxFileName);
-        EXPECT_TRUE(IsUtf8(file));
+        if (IsUtf8(name)) {
+            EXPECT_TRUE(IsUtf8(file));
+        }
         // The start stays readable.
         EXPECT_THAT(file, StartsWith(name.front() == '%' ? "%25%25%25" : name.substr(0, 100)));
     }
     EXPECT_EQ(store.FileFor(Key(std::string(251, 'n'))),
               Folder() + "/" + std::string(251, 'n') + ".ini");
+    // The escape the cut fell into is left out whole.
+    EXPECT_THAT(store.FileFor(Key(names.back())),
+                StartsWith(Folder() + "/" + std::string(229, 'n') + "%~"));
 
     // A shortened name is still the same name in any letter case, and only that one.
     const std::string upper(300, 'N');
