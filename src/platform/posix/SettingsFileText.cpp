@@ -62,8 +62,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 std::string WithValue(const std::string& text, std::string_view encodedName, std::int32_t value) {
     const std::string number = std::to_string(value);
     if (const auto found = FindValueLine(text, encodedName)) {
-        std::string updated = text.substr(0, found->begin);
-        updated.append(found->name).append("=").append(number);
+        // Up to the name's end as it was: blanks before a name at the file's start may be all
+        // that keeps its first bytes from reading as a byte-order mark.
+        const std::size_t nameEnd = found->name.data() + found->name.size() - text.data();
+        std::string updated = text.substr(0, nameEnd);
+        updated.append("=").append(number);
+        // A line ended by "\r\n" keeps its ending: an editor's CRLF file stays one.
+        if (found->value.ends_with('\r')) updated += '\r';
         updated.append(text, found->end);
         return updated;
     }

@@ -29,8 +29,9 @@ std::optional<std::int32_t> ReadValue(std::string_view text, std::string_view en
 // A signed 32-bit decimal ("-" allowed, "+" not), blanks around it ignored; nothing else.
 std::optional<std::int32_t> ParseInt32(std::string_view text);
 
-// The text with the one value set: the first matching line is rewritten (its name keeps its
-// letter case), or a line is appended. Every other byte, a byte-order mark too, stays as it was.
+// The text with the one value set: the first matching line is rewritten after its name (which
+// keeps its letter case and the blanks before it) up to its ending ("\n" or "\r\n"), or a line
+// is appended. Every other byte, a byte-order mark too, stays as it was.
 std::string WithValue(const std::string& text, std::string_view encodedName, std::int32_t value);
 
 }  // namespace vp

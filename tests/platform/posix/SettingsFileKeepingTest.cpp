@@ -163,6 +163,16 @@ TEST_F(FileKeepingTest, AByteOrderMarkIsSkippedWhenReadAndKeptWhenWritten) {
     // Only at the very start is it a mark; elsewhere it is part of a name.
     WriteText(path, "# c\n" + bom + "width=5\n");
     EXPECT_EQ(store.ReadInt(Key("K"), "width"), kFailure);
+
+    // Blanks before a first name that starts with the mark's bytes keep them part of the name,
+    // and a rewrite keeps the blanks.
+    const std::string markName = bom + "width";
+    WriteText(path, "  " + markName + " = 5\r\nwidth=6\n");
+    EXPECT_EQ(store.ReadInt(Key("K"), markName), 5);
+    store.WriteInt(Key("K"), markName, 7);
+    EXPECT_EQ(ReadText(path), "  " + markName + "=7\r\nwidth=6\n");
+    EXPECT_EQ(store.ReadInt(Key("K"), markName), 7);
+    EXPECT_EQ(store.ReadInt(Key("K"), "width"), 6);
 }
 
 TEST_F(FileKeepingTest, AWriteRemovesTemporaryFilesLeftByKilledWriters) {
