@@ -12,6 +12,8 @@ packages=("$@")
     # the Wayland backend: input devices, the client library and its protocol generator
     libinput-dev libudev-dev libwayland-dev libwayland-bin qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
+    # clang's libFuzzer, for the fuzz targets (scripts/fuzz.sh)
+    clang libclang-rt-14-dev
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick
     # XTEST from Python (ctypes) for the press latency benchmark
     libxtst6
