@@ -1,7 +1,8 @@
 """End to end: the settings file when things go wrong while the program stores a value. Killed at
 random moments while it stores over and over, the program leaves a file that reads whole, every
 value in it, each the old or a new one; a killed write's leftovers do not spoil the next start. On
-a full disk a change brings one error box that says so and where, and the file stays as it was.
+a full disk a change brings one error box that says so and where, later changes fail unsaid, and
+the file stays as it was.
 
 The kills' random delays come from a seed printed at the start; VP_KILL_SEED replays a run."""
 
@@ -18,7 +19,7 @@ import unittest
 
 import xharness
 from e2e_desktop import WithTrayHost, choose, docked_icon
-from e2e_extra import children_with_role, extents
+from e2e_extra import children_with_role, extents, value_of
 from xharness import (SETTINGS_FOLDER, SessionTestCase, accessible_application, wait_until,
                       write_settings)
 
@@ -26,7 +27,8 @@ from xharness import (SETTINGS_FOLDER, SessionTestCase, accessible_application, 
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
             "noclick": 200, "onclick": 255, "width": 32, "height": 48}
 A11Y = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-# The start-up task runs 100 ms after start; on a loaded machine it gets a generous margin.
+# Long enough for the start-up task (100 ms after start) or an error box to come, with a
+# generous margin for a loaded machine.
 SETTLE = 1.5
 
 KILLS = 40
@@ -283,6 +285,13 @@ class FullDiskTest(FaultCase):
         self.assertEqual(len(self.error_boxes(program)), 1, "more than one error box")
         self.x.click(*box.find("push button", "OK").centre())
         wait_until(lambda: not self.error_boxes(program), timeout=5, what="the box to close")
+        # Gone on past the box, the user steps the bar up from the 100 this run keeps: that
+        # fails for the same cause, unsaid.
+        bar = children_with_role(group, "scroll bar")[0]
+        left, top, width, height = extents(bar)
+        self.x.click(left + width - 4, top + height // 2)
+        wait_until(lambda: value_of(bar) == 101, timeout=5,
+                   what=lambda: f"the bar one step up, it stands at {value_of(bar)}")
         time.sleep(SETTLE)
         self.assertEqual(self.error_boxes(program), [], "another error box came up")
         self.assertTrue(program.alive(), program.log())
