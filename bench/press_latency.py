@@ -35,7 +35,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from xharness import SCREEN, SETTINGS_FOLDER, Program, XSession, wait_until  # noqa: E402
 from xlib import (ERROR_HANDLER, PROPERTY_CHANGE_MASK, PROPERTY_DELETE, PROPERTY_NOTIFY,  # noqa: E402
-                  XEvent, load, opacity, open_display, x11)
+                  XEvent, opacity, open_display, x11, xtst)
 
 NOCLICK, ONCLICK = 100, 255
 # Following off, so the overlay stays where it was put and the pointer can press beside it.
@@ -54,13 +54,7 @@ JITTER = 0.1
 GOAL_MEDIAN_MS, GOAL_P95_MS = 5, 16
 
 
-# ---------------------------------------------------------------- libX11 and libXtst
-
-xtst = load("libXtst.so.6")
-xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
-xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                      ctypes.c_ulong]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+# ---------------------------------------------------------------- libX11 errors
 
 x_errors = []
 

@@ -40,7 +40,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from xharness import (CAPTION_STRIP, SETTINGS_FOLDER, TITLE, Program, XSession,  # noqa: E402
                       wait_until, write_settings)
-from xlib import load, open_display, x11  # noqa: E402
+from xlib import load, open_display, x11, xtst  # noqa: E402
 
 SETTINGS = {"firstime": 1, "followpointer": 1, "hideuntilclick": 0,
             "noclick": 255, "onclick": 200, "width": 32, "height": 48}
@@ -81,30 +81,20 @@ REST_CPU_PERCENT = 0.1
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
 
-# ---------------------------------------------------------------- libXtst and libXRes
+# ---------------------------------------------------------------- libXRes
 
-xtst = load("libXtst.so.6")
-xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
-xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                      ctypes.c_ulong]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                      ctypes.c_ulong]
-xtst.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                              ctypes.c_ulong]
-x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
-                             ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
-                             ctypes.c_int]
 x11.XGetAtomName.restype = ctypes.c_void_p
 x11.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
 
-class XResClientIdSpec(ctypes.Structure):
+# The X-Resource extension's client id structures, field for field: which clients a query asks
+# for, and one id of one client in its answer.
+class ClientIdQuery(ctypes.Structure):
     _fields_ = [("client", ctypes.c_ulong), ("mask", ctypes.c_uint)]
 
 
-class XResClientIdValue(ctypes.Structure):
-    _fields_ = [("spec", XResClientIdSpec), ("length", ctypes.c_long),
+class ClientId(ctypes.Structure):
+    _fields_ = [("asked", ClientIdQuery), ("length", ctypes.c_long),
                 ("value", ctypes.c_void_p)]
 
 
@@ -115,12 +105,12 @@ class XResType(ctypes.Structure):
 XRES_CLIENT_ID_PID_MASK = 1 << 1
 xres = load("libXRes.so.1")
 xres.XResQueryClientIds.argtypes = [ctypes.c_void_p, ctypes.c_long,
-                                    ctypes.POINTER(XResClientIdSpec),
+                                    ctypes.POINTER(ClientIdQuery),
                                     ctypes.POINTER(ctypes.c_long),
-                                    ctypes.POINTER(ctypes.POINTER(XResClientIdValue))]
+                                    ctypes.POINTER(ctypes.POINTER(ClientId))]
 xres.XResGetClientPid.restype = ctypes.c_int
-xres.XResGetClientPid.argtypes = [ctypes.POINTER(XResClientIdValue)]
-xres.XResClientIdsDestroy.argtypes = [ctypes.c_long, ctypes.POINTER(XResClientIdValue)]
+xres.XResGetClientPid.argtypes = [ctypes.POINTER(ClientId)]
+xres.XResClientIdsDestroy.argtypes = [ctypes.c_long, ctypes.POINTER(ClientId)]
 xres.XResQueryClientResources.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
                                           ctypes.POINTER(ctypes.c_int),
                                           ctypes.POINTER(ctypes.POINTER(XResType))]
@@ -176,13 +166,13 @@ class XConnection:
 
     def resources_of(self, pid):
         """(connections, {resource type: count}, pixmap bytes) over every X connection of pid."""
-        spec = XResClientIdSpec(0, XRES_CLIENT_ID_PID_MASK)  # client 0: every client
-        count, ids = ctypes.c_long(), ctypes.POINTER(XResClientIdValue)()
+        query = ClientIdQuery(0, XRES_CLIENT_ID_PID_MASK)  # client 0: every client
+        count, ids = ctypes.c_long(), ctypes.POINTER(ClientId)()
         # Unlike the older calls, this one returns Success (0) when it worked.
-        if xres.XResQueryClientIds(self.dpy, 1, ctypes.byref(spec), ctypes.byref(count),
+        if xres.XResQueryClientIds(self.dpy, 1, ctypes.byref(query), ctypes.byref(count),
                                    ctypes.byref(ids)) != 0:
             raise RuntimeError("the X server has no X-Resource 1.2")
-        clients = sorted({ids[i].spec.client for i in range(count.value)
+        clients = sorted({ids[i].asked.client for i in range(count.value)
                           if xres.XResGetClientPid(ctypes.byref(ids[i])) == pid})
         xres.XResClientIdsDestroy(count, ids)
         totals, pixmap_bytes = {}, 0

@@ -20,8 +20,8 @@ import unittest
 import xharness
 from e2e_desktop import WithTrayHost, choose, docked_icon
 from e2e_extra import children_with_role, extents, value_of
-from xharness import (SETTINGS_FOLDER, SessionTestCase, accessible_application, wait_until,
-                      write_settings)
+from xharness import (SETTINGS_FOLDER, SessionTestCase, accessible_application, read_bytes,
+                      wait_until, write_settings)
 
 # Started with these, the program has nothing to store at start-up.
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
@@ -63,10 +63,6 @@ def parse_settings(data):
         values.setdefault(name.strip(" \t\r").lower(), number)
     return values, others
 
-
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def temp_files(folder):
@@ -141,12 +137,6 @@ class FaultCase(WithTrayHost, SessionTestCase):
             f.write("presetswritten=1\n")
         write_settings(program.config_home, program.exe_base, values)
 
-    def error_boxes(self, program):
-        """The error box is titled after the executable; the program's other windows are not."""
-        return [w for w in self.x.find_windows(pid=program.pid)
-                if self.x.run(["xdotool", "getwindowname", str(w)]).stdout.rstrip("\n")
-                == program.exe_base]
-
     def open_settings(self, program):
         """Opens the running program's Settings window from its tray icon once it is up."""
         program.overlay(SETTINGS["width"], SETTINGS["height"])
@@ -185,7 +175,7 @@ class CrashMidWriteTest(FaultCase):
             temps_before = temp_files(folder)
             program.start()
             window = self.open_settings(program)
-            self.assertEqual(self.error_boxes(program), [], f"an error box at start {run + 1}")
+            self.assertEqual(self.x.error_boxes(program), [], f"an error box at start {run + 1}")
             if self.x.geometry(window) != window_place:
                 # The window is centred on its first show: the bar is where it was last run.
                 _, group = self.transparency(program)
@@ -230,7 +220,7 @@ class CrashMidWriteTest(FaultCase):
         program.start()
         overlay = program.overlay(expected["width"], expected["height"])
         time.sleep(SETTLE)
-        self.assertEqual(self.error_boxes(program), [], "an error box came up:\n" + program.log())
+        self.assertEqual(self.x.error_boxes(program), [], "an error box came up:\n" + program.log())
         self.assertTrue(program.alive(), program.log())
         wait_until(lambda: self.x.opacity(overlay) == expected["noclick"], timeout=5,
                    what=lambda: f"the overlay's idle opacity {expected['noclick']}, it is "
@@ -282,9 +272,9 @@ class FullDiskTest(FaultCase):
                          what="the error box")
         self.assertIn(f'in "{folder}": {os.strerror(errno.ENOSPC)}', box.find("label").name)
         time.sleep(SETTLE)
-        self.assertEqual(len(self.error_boxes(program)), 1, "more than one error box")
+        self.assertEqual(len(self.x.error_boxes(program)), 1, "more than one error box")
         self.x.click(*box.find("push button", "OK").centre())
-        wait_until(lambda: not self.error_boxes(program), timeout=5, what="the box to close")
+        wait_until(lambda: not self.x.error_boxes(program), timeout=5, what="the box to close")
         # Gone on past the box, the user steps the bar up from the 100 this run keeps: that
         # fails for the same cause, unsaid.
         bar = children_with_role(group, "scroll bar")[0]
@@ -293,7 +283,7 @@ class FullDiskTest(FaultCase):
         wait_until(lambda: value_of(bar) == 101, timeout=5,
                    what=lambda: f"the bar one step up, it stands at {value_of(bar)}")
         time.sleep(SETTLE)
-        self.assertEqual(self.error_boxes(program), [], "another error box came up")
+        self.assertEqual(self.x.error_boxes(program), [], "another error box came up")
         self.assertTrue(program.alive(), program.log())
         self.assertIn(window, self.x.find_windows(name="^Settings$", pid=program.pid))
         self.assertEqual(read_bytes(path), data)

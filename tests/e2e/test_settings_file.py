@@ -14,7 +14,7 @@ import unittest
 import xharness
 from e2e_desktop import pointer_to, read_ini
 from xharness import (SETTINGS_FOLDER, TITLE, SessionTestCase, accessible_application,
-                      wait_until, write_settings)
+                      read_bytes, wait_until, write_settings)
 
 # Started with these, the program has nothing to store: no first run, every value in range.
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
@@ -59,10 +59,6 @@ def ini_text(values):
     return "".join(f"{name}={value}\n" for name, value in values.items()).encode()
 
 
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
-
 
 def contents(folder):
     """{file name: bytes} of the regular files in the folder."""
@@ -84,12 +80,6 @@ class SettingsFileCase(SessionTestCase):
             write_settings(program.config_home, program.exe_base, settings)
         return program
 
-    def error_boxes(self, program):
-        """The error box is titled after the executable; the program's other windows are not."""
-        return [w for w in self.x.find_windows(pid=program.pid)
-                if self.x.run(["xdotool", "getwindowname", str(w)]).stdout.rstrip("\n")
-                == program.exe_base]
-
     def started_without_box(self, program, first_run=False):
         """Starts the program and waits until its start-up task is over: the Settings window is
         up on a first run, the overlay otherwise. Fails at once on an error box."""
@@ -97,7 +87,7 @@ class SettingsFileCase(SessionTestCase):
         wanted = "^Settings$" if first_run else "^" + TITLE + "$"
 
         def no_box():
-            self.assertEqual(self.error_boxes(program), [],
+            self.assertEqual(self.x.error_boxes(program), [],
                              "an error box came up:\n" + program.log())
             self.assertTrue(program.alive(), program.log())
 
@@ -173,7 +163,7 @@ class StartAndChangeTest(SettingsFileCase):
         data = read_bytes(file_of(program))
         program.start()
         # The width cannot be stored without the lock: the error box says so.
-        wait_until(lambda: self.error_boxes(program), timeout=20, what="the error box")
+        wait_until(lambda: self.x.error_boxes(program), timeout=20, what="the error box")
         self.assertFalse(os.path.lexists(outside), "the lock file was made outside the folder")
         self.assertEqual(read_bytes(file_of(program)), data)
 
@@ -277,7 +267,7 @@ class UnstorableTest(SettingsFileCase):
         window = program.overlay(32, 48)
         program.window("Settings")
         time.sleep(STARTUP_WAIT)
-        self.assertEqual(self.error_boxes(program), [], "another error box came up")
+        self.assertEqual(self.x.error_boxes(program), [], "another error box came up")
         self.assertTrue(program.alive(), program.log())
         self.assertEqual(self.x.geometry(window)[2:], (32, 48 + xharness.CAPTION_STRIP))
         self.assertFalse(os.path.lexists(gone))

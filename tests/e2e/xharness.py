@@ -242,6 +242,11 @@ def pictures_with_one_replaced(tmp, img_dir, name, content):
     return folder
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def settings_path(config_home, exe_base):
     return os.path.join(config_home, SETTINGS_FOLDER, exe_base + ".ini")
 
@@ -434,6 +439,13 @@ class XSession:
         out = self.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_OPACITY"]).stdout
         m = re.search(r"=\s*(\d+)", out)
         return 255 if not m else round(int(m.group(1)) * 255 / 0xFFFFFFFF)
+
+    def error_boxes(self, program):
+        """The program's error boxes: they are titled after the executable, its other windows
+        are not."""
+        return [w for w in self.find_windows(pid=program.pid)
+                if self.run(["xdotool", "getwindowname", str(w)]).stdout.rstrip("\n")
+                == program.exe_base]
 
     def screenshot(self):
         data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env(),
