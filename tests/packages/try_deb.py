@@ -93,8 +93,8 @@ class DebianPackageTest(SessionTestCase):
         program.stop()
 
     def test_1_the_menu_entry_and_the_software_centre_metadata_pass_their_validators(self):
-        # Infos fail too (--strict): the validator only notes a missing content rating or
-        # screenshot, and software centres still want them. Pedantic hints are left to taste.
+        # Infos fail too (--strict): the validator only notes a missing content rating, and
+        # software centres still want one. Pedantic hints are left to taste.
         result = subprocess.run(["appstreamcli", "validate", "--no-net", "--strict", "--explain",
                                  METAINFO], capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
