@@ -91,9 +91,9 @@ private:
 
 std::unique_ptr<SettingsRequestSocket> SettingsRequestSocket::Listen(
     const std::string& runtimeFolder, std::string_view copy) {
-    const int folder = OpenFolder(runtimeFolder, true);
+    const vp::Fd folderFd(OpenFolder(runtimeFolder, true));
+    const int folder = folderFd.get();
     if (folder < 0) return nullptr;
-    vp::Fd folderFd(folder);
     const std::string name = RequestSocketNameOf(copy);
     sockaddr_un address;
     if (!AddressOf(folder, name, address)) return nullptr;
@@ -118,9 +118,8 @@ std::unique_ptr<SettingsRequestSocket> SettingsRequestSocket::Listen(
     if (::fstatat(folder, name.c_str(), &bound, AT_SYMLINK_NOFOLLOW) != 0) return nullptr;
     const int socketFd = socket.get();
     auto listener = std::unique_ptr<SettingsRequestSocket>(
-        new SettingsRequestSocket(folder, socketFd, name, bound.st_dev, bound.st_ino));
-    // Both descriptors belong to the listener now.
-    folderFd.Release();
+        new SettingsRequestSocket(runtimeFolder, socketFd, name, bound.st_dev, bound.st_ino));
+    // The listener's now.
     socket.Release();
     return listener;
 }
@@ -142,19 +141,24 @@ bool SettingsRequestSocket::Send(const std::string& runtimeFolder, std::string_v
     }
 }
 
-SettingsRequestSocket::SettingsRequestSocket(int folder, int socket, std::string name, dev_t device,
-                                             ino_t inode)
-    : folder_(folder), socket_(socket), name_(std::move(name)), device_(device), inode_(inode) {}
+SettingsRequestSocket::SettingsRequestSocket(std::string runtimeFolder, int socket,
+                                             std::string name, dev_t device, ino_t inode)
+    : runtimeFolder_(std::move(runtimeFolder)),
+      socket_(socket),
+      name_(std::move(name)),
+      device_(device),
+      inode_(inode) {}
 
 SettingsRequestSocket::~SettingsRequestSocket() {
     // While this socket is bound no other copy takes the name, so what is there is still ours
     // unless someone removed it by hand.
+    const vp::Fd folder(OpenFolder(runtimeFolder_, false));
     struct stat st {};
-    if (::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device_ &&
-        st.st_ino == inode_)
-        ::unlinkat(folder_, name_.c_str(), 0);
+    if (folder.get() >= 0 &&
+        ::fstatat(folder.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == device_ && st.st_ino == inode_)
+        ::unlinkat(folder.get(), name_.c_str(), 0);
     ::close(socket_);
-    ::close(folder_);
 }
 
 bool SettingsRequestSocket::Take() {

@@ -33,9 +33,12 @@ public:
     bool Take() override;
 
 private:
-    SettingsRequestSocket(int folder, int socket, std::string name, dev_t device, ino_t inode);
+    SettingsRequestSocket(std::string runtimeFolder, int socket, std::string name, dev_t device,
+                          ino_t inode);
 
-    int folder_;
+    // Where the socket is, found again when it goes: a descriptor kept for that would be one more
+    // open file all the while.
+    std::string runtimeFolder_;
     int socket_;
     std::string name_;
     // The socket's file as bound, to tell it from one another copy bound there since.
