@@ -38,6 +38,8 @@ CommandLineAction ParseCommandLine(const std::vector<std::string>& args) {
             if (action.kind == CommandLineAction::kRun) action.kind = CommandLineAction::kHelp;
         } else if (arg == "--version") {
             if (action.kind == CommandLineAction::kRun) action.kind = CommandLineAction::kVersion;
+        } else if (arg == "--settings") {
+            action.showSettings = true;
         } else {
             const bool option = !arg.empty() && arg[0] == '-';
             return {CommandLineAction::kError,
@@ -49,13 +51,16 @@ CommandLineAction ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText(const std::string& program, const std::string& notes) {
     return "Usage: " + program +
-           " [--help | --version]\n"
+           " [--settings | --help | --version]\n"
            "Shows a picture of the mouse beside the pointer with the buttons and the Ctrl, Shift\n"
            "and Alt keys held. It sits in the notification area; right-click its icon for the\n"
            "Settings. Settings are kept per name of the executable.\n"
            "\n"
-           "  -h, --help     show this text and exit\n"
-           "      --version  show the version and exit\n" +
+           "      --settings  show the Settings window of the copy of this executable's name that\n"
+           "                  runs now, or start with the Settings window shown where none runs\n"
+           "                  (also where the desktop shows no notification area)\n"
+           "  -h, --help      show this text and exit\n"
+           "      --version   show the version and exit\n" +
            (notes.empty() ? std::string() : "\n" + notes);
 }
 

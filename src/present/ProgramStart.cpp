@@ -49,6 +49,10 @@ void ProgramStart::ShowStartProblems() {
     }
 }
 
+void ProgramStart::ShowSettings() {
+    app_.Dispatch([this] { app_.Overlay().settingsItem.Click(); });
+}
+
 void ProgramStart::AddView(std::function<void()> sync) {
     views_.push_back(std::move(sync));
 }

@@ -53,6 +53,10 @@ public:
     void ReportStartProblems(const std::function<void(const std::string&)>& report) const;
     void ShowStartProblems();
 
+    // Shows the Settings window as its tray menu item does: asked for on the command line, or by a
+    // later start of the same copy.
+    void ShowSettings();
+
 private:
     PlatformServices& platform_;
     Application app_;

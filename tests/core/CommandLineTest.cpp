@@ -11,6 +11,7 @@ TEST(CommandLine, EachArgumentIsUnderstoodOrRefused) {
         std::vector<std::string> args;
         A::Kind kind;
         const char* message;
+        bool showSettings = false;
     };
     for (const Case& c : std::vector<Case>{
              {{}, A::kRun, ""},
@@ -18,6 +19,11 @@ TEST(CommandLine, EachArgumentIsUnderstoodOrRefused) {
              {{"-h"}, A::kHelp, ""},
              {{"--version"}, A::kVersion, ""},
              {{"--version", "--help"}, A::kVersion, ""},
+             {{"--settings"}, A::kRun, "", true},
+             {{"--settings", "--settings"}, A::kRun, "", true},
+             {{"--settings", "--help"}, A::kHelp, "", true},
+             {{"--settings", "--bogus"}, A::kError, "unknown option '--bogus'"},
+             {{"--Settings"}, A::kError, "unknown option '--Settings'"},
              {{"--verbose"}, A::kError, "unknown option '--verbose'"},
              {{"-"}, A::kError, "unknown option '-'"},
              {{"--help", "--bogus"}, A::kError, "unknown option '--bogus'"},
@@ -31,13 +37,17 @@ TEST(CommandLine, EachArgumentIsUnderstoodOrRefused) {
         const A a = ParseCommandLine(c.args);
         EXPECT_EQ(a.kind, c.kind) << ::testing::PrintToString(c.args);
         EXPECT_EQ(a.message, c.message) << ::testing::PrintToString(c.args);
+        if (a.kind == A::kRun) {
+            EXPECT_EQ(a.showSettings, c.showSettings) << ::testing::PrintToString(c.args);
+        }
     }
 }
 
-TEST(CommandLine, UsageNamesTheProgramAsCalledAndBothOptions) {
+TEST(CommandLine, UsageNamesTheProgramAsCalledAndEveryOption) {
     const std::string usage = UsageText("VeltranePro Demo");
-    EXPECT_EQ(usage.rfind("Usage: VeltranePro Demo [--help | --version]\n", 0), 0u);
-    EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_EQ(usage.rfind("Usage: VeltranePro Demo [--settings | --help | --version]\n", 0), 0u);
+    for (const char* option : {"\n      --settings  ", "\n  -h, --help  ", "\n      --version  "})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(usage.back(), '\n');
     EXPECT_EQ(VersionText(), "Veltrane Pro 1.0\n");
 }

@@ -8,7 +8,7 @@ import unittest
 
 from xharness import program_path
 
-USAGE = "Usage: {} [--help | --version]\n"
+USAGE = "Usage: {} [--settings | --help | --version]\n"
 
 
 class CommandLineTest(unittest.TestCase):

@@ -1,9 +1,11 @@
 """End to end: the installed program started from its menu entry the way a launcher starts it
 (dex), in the launcher's own folder, finds its pictures in the installed data folder; a folder of
 one's own with an img/ in it still comes first. The prefix has a blank in it, so the entry's
-command must be quoted right."""
+command must be quoted right. The entry's Settings action shows the running program's Settings
+window."""
 
 import os
+import shlex
 import shutil
 import struct
 import subprocess
@@ -34,6 +36,20 @@ def desktop_entry(path):
             if sep:
                 entry[key.strip()] = value
     return entry
+
+
+def desktop_groups(path):
+    """The entry's groups ("Desktop Entry", "Desktop Action ..."), each as its keys and values."""
+    groups, group = {}, None
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("[") and line.endswith("]"):
+                group = groups.setdefault(line[1:-1], {})
+            elif group is not None and "=" in line:
+                key, _, value = line.partition("=")
+                group[key.strip()] = value
+    return groups
 
 
 def png_size(path):
@@ -120,6 +136,27 @@ class InstallTest(SessionTestCase):
                                                 "mouse-empty.png"))
         time.sleep(0.5)  # the start-up task runs 100 ms after start
         self.assertEqual(window("VeltranePro"), [], "an error box came up after start")
+
+    def test_the_entrys_settings_action_shows_the_running_programs_settings_window(self):
+        entry_path = os.path.join(self.prefix, "share", "applications", "veltranepro.desktop")
+        result = subprocess.run(["desktop-file-validate", entry_path], capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+        groups = desktop_groups(entry_path)
+        self.assertEqual(groups["Desktop Entry"].get("Actions"), "Settings;")
+        action = groups["Desktop Action Settings"]
+        self.assertEqual(action.get("Name"), "Settings")
+
+        elsewhere = tempfile.mkdtemp(prefix="launcher-", dir=self.x.tmp)
+        installed = os.path.join(self.prefix, "bin", "VeltranePro")
+        program = self.start_program(exe=installed, cwd=elsewhere, settings=SETTINGS)
+        self.overlay_of(program.pid)
+        self.assertEqual(self.x.find_windows(name="^Settings$", pid=program.pid), [])
+        # As a launcher runs it: the command line split as the entry quotes it.
+        result = subprocess.run(shlex.split(action["Exec"]), env=program.env, cwd=elsewhere,
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        program.window("Settings")
 
     def test_pictures_in_the_working_directory_come_first(self):
         # A folder of one's own whose idle picture is another one: that one shows.

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "core/CommandLine.h"
 #include "core/OverlayWindow.h"
 #include "core/PlatformServices.h"
+#include "core/SettingsRequests.h"
 #include "present/OverlayOnScreen.h"
 #include "present/ProgramStart.h"
 #include "toolkit/qt/QtHintBalloon.h"
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
         case vp::CommandLineAction::kRun:
             break;
     }
+    // Before anything else, as a copy of this name that runs already does all that is asked.
+    if (action.showSettings && vp::AskRunningCopyForSettings()) return 0;
 
     // The platform's services: keys and pointer, settings store, process, window settings.
     // WORKAROUND(Qt 6.4): the toolkit aborts the process when it finds no display; made before it,
@@ -111,6 +116,23 @@ int main(int argc, char** argv) {
     start.AddDialogView([&] { return app.About().Visible; }, [&] { about.emplace(app); },
                         [&] { about->Sync(); });
     start.AddView([&] { tray.Sync(); });
+    // A later start with --settings asks this copy for its Settings window; the window comes up in
+    // front, also when it was open behind others.
+    const auto showSettings = [&] {
+        start.ShowSettings();
+        if (settings) {
+            settings->raise();
+            settings->activateWindow();
+        }
+    };
+    const std::unique_ptr<vp::ISettingsRequests> requests = vp::ListenForSettingsRequests();
+    std::optional<QSocketNotifier> requestNews;
+    if (requests) {
+        requestNews.emplace(requests->Fd(), QSocketNotifier::Read);
+        QObject::connect(&*requestNews, &QSocketNotifier::activated, [&] {
+            if (requests->Take()) showSettings();
+        });
+    }
     // exit(), not quit(): quit() first asks every window to close, and the Settings and About
     // windows only hide when asked.
     app.OnTerminate = [] { QCoreApplication::exit(0); };
@@ -123,6 +145,7 @@ int main(int argc, char** argv) {
     start.ReportStartProblems([&](const std::string& problem) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
     });
+    if (action.showSettings) showSettings();
     if (!platform->startProblems.empty())
         QTimer::singleShot(0, &qapp, [&] { start.ShowStartProblems(); });
     return QApplication::exec();

@@ -41,7 +41,10 @@ std::string SessionUsageNotes() {
            "  stays where it was put. Otherwise the program uses the X server in DISPLAY.\n"
            "\n"
            "Environment:\n"
-           "  VP_BACKEND=x11|wayland  use this window system, whatever the session is\n";
+           "  VP_BACKEND=x11|wayland  use this window system, whatever the session is\n"
+           "  XDG_RUNTIME_DIR         where the running copy of a name takes --settings (a\n"
+           "                          folder of the user's alone); unset, --settings starts\n"
+           "                          the program\n";
 }
 
 }  // namespace vp

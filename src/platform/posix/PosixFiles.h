@@ -24,6 +24,12 @@ public:
     int get() const { return fd_; }
     // Closes now so that the caller sees the error (a late write-back failure shows up here).
     int Close();
+    // Hands the descriptor on: it is no longer closed here.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;

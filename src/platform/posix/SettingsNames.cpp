@@ -9,6 +9,7 @@ namespace {
 // maps to the same file on every call, with or without the folder.
 constexpr std::size_t kMaxFileName = 255;
 constexpr std::string_view kSuffix = ".ini";
+constexpr std::string_view kSocketSuffix = ".settings";
 constexpr std::string_view kShortenedMark = "%~";
 constexpr std::size_t kHashDigits = 16;
 
@@ -63,18 +64,21 @@ std::string EncodeKeyName(std::string_view name) {
     return out;
 }
 
-std::string KeyFileNameOf(std::string_view name) {
-    std::string stem = EncodeKeyName(name);
-    if (stem.size() + kSuffix.size() <= kMaxFileName) return stem + std::string(kSuffix);
+namespace {
 
-    std::size_t keep = kMaxFileName - kSuffix.size() - kShortenedMark.size() - kHashDigits;
+// EncodeKeyName(name) + suffix, shortened as KeyFileNameOf says to at most `limit` bytes.
+std::string ShortFileNameOf(std::string_view name, std::string_view suffix, std::size_t limit) {
+    std::string stem = EncodeKeyName(name);
+    if (stem.size() + suffix.size() <= limit) return stem + std::string(suffix);
+
+    std::size_t keep = limit - suffix.size() - kShortenedMark.size() - kHashDigits;
     // A UTF-8 character is at most four bytes; a name that is no UTF-8 is cut where it falls.
-    for (int back = 0; back < 3 && IsUtf8Continuation(stem[keep]); ++back) --keep;
+    for (int back = 0; back < 3 && keep > 0 && IsUtf8Continuation(stem[keep]); ++back) --keep;
     // Every "%" in a stem starts a three-byte escape. Looked at last: stray continuation bytes
     // after an escape take the cut back into it.
-    if (stem[keep - 1] == '%')
+    if (keep >= 1 && stem[keep - 1] == '%')
         keep -= 1;
-    else if (stem[keep - 2] == '%')
+    else if (keep >= 2 && stem[keep - 2] == '%')
         keep -= 2;
     stem.resize(keep);
 
@@ -82,7 +86,19 @@ std::string KeyFileNameOf(std::string_view name) {
     std::uint64_t hash = FoldedNameHash(name);
     std::string digits(kHashDigits, '0');
     for (std::size_t i = kHashDigits; i-- > 0; hash >>= 4) digits[i] = kHex[hash & 0x0F];
-    return stem + std::string(kShortenedMark) + digits + std::string(kSuffix);
+    return stem + std::string(kShortenedMark) + digits + std::string(suffix);
+}
+
+}  // namespace
+
+std::string KeyFileNameOf(std::string_view name) {
+    return ShortFileNameOf(name, kSuffix, kMaxFileName);
+}
+
+std::string RequestSocketNameOf(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldAscii(c);
+    return ShortFileNameOf(folded, kSocketSuffix, kMaxSocketName);
 }
 
 std::string EncodeValueName(std::string_view name) {

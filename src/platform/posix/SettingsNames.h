@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,15 @@ std::string EncodeKeyName(std::string_view name);
 // ends in "%~", 16 hex digits of a hash of the whole name with ASCII letters folded, and ".ini":
 // still the same file in any letter case, and no escaped name contains "%~".
 std::string KeyFileNameOf(std::string_view name);
+
+// A socket's name is short: its whole path must fit into an address of 108 bytes.
+constexpr std::size_t kMaxSocketName = 80;
+
+// The name of the socket on which the running copy of this executable's name takes requests to
+// show its Settings window: the name with ASCII letters folded (one copy, as its settings are one
+// key in any letter case), spelt as KeyFileNameOf spells it, with ".settings" in place of ".ini"
+// and shortened the same way to at most kMaxSocketName bytes.
+std::string RequestSocketNameOf(std::string_view name);
 
 // The value name as the left side of a "name=value" line: "%", "=", control characters, a leading
 // "#" or ";" (comment) and leading or trailing blanks (trimmed when read) are escaped.

@@ -1,5 +1,6 @@
 #include "TrayView.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPixmap>
 
@@ -27,6 +28,20 @@ TrayView::TrayView(Application& app) : tray_(app) {
     icon_.setIcon(IconOf(tray_.Icon().Icon));
     icon_.setToolTip(QString::fromStdString(tray_.Icon().Hint));
     icon_.setContextMenu(&menu_);
+    // WORKAROUND(Qt 6.4): a tray that asks the program for its menu (the StatusNotifierItem's
+    // ContextMenu call, as swaybar makes, having no DBusMenu) only brings the Context activation;
+    // Qt opens the menu itself only on a right click on an XEmbed icon, just before that same
+    // activation.
+    QObject::connect(&icon_, &QSystemTrayIcon::activated,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason != QSystemTrayIcon::Context || menu_.isVisible()) return;
+                         // WORKAROUND(Qt 6.4 on Wayland): with no window of the program's
+                         // focused, the menu has no parent to pop up from and is mapped as a
+                         // window of its own, which a tiling compositor stretches over a tile;
+                         // one of a fixed size it floats, as menus look.
+                         menu_.setFixedSize(menu_.sizeHint());
+                         menu_.popup(QCursor::pos());
+                     });
 }
 
 void TrayView::Sync() {
