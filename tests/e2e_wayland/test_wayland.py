@@ -292,9 +292,9 @@ hint false
         if not services or not os.access(services, os.X_OK):
             cls.wl.stop()
             raise RuntimeError("stand-in services not built: " + str(services))
-        bus = cls.wl.user_popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                 "--print-address=1"], stdout=subprocess.PIPE)
-        cls.system_bus = bus.stdout.readline().decode().strip()
+        cls.bus = cls.wl.user_popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--print-address=1"], stdout=subprocess.PIPE)
+        cls.system_bus = cls.bus.stdout.readline().decode().strip()
         cls.login = cls.wl.user_popen([services, "--login"],
                                       env=cls.wl.user_env(DBUS_SYSTEM_BUS_ADDRESS=cls.system_bus),
                                       stdout=subprocess.PIPE, stdin=subprocess.PIPE)
@@ -304,6 +304,13 @@ hint false
         with open(cls.wrapper, "w") as f:
             f.write(cls.WRAPPER)
         os.chmod(cls.wrapper, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        # The session ends both; their pipes go first.
+        for stream in (cls.bus.stdout, cls.login.stdout, cls.login.stdin):
+            stream.close()
+        super().tearDownClass()
 
     def overlay_pixels(self):
         shot = self.wl.screenshot()
