@@ -8,7 +8,7 @@ packages=("$@")
 ((${#packages[@]})) || packages=(
     cmake g++ make pkg-config python3 clang-format
     qt6-base-dev libgl-dev
-    libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-record0-dev libxcb-randr0-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libx11-dev libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-record0-dev libxcb-randr0-dev libxcb-screensaver0-dev libxkbcommon-dev libxkbcommon-x11-dev
     # the Wayland backend: input devices, the client library and its protocol generator
     libinput-dev libudev-dev libwayland-dev libwayland-bin qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -31,6 +31,8 @@ packages=("$@")
     xfwm4 fluxbox xterm wmctrl
     # a headless Wayland compositor with a layer shell, and its screenshots, for the Wayland tests
     sway grim
+    # a screen locker on that compositor, for the session lock test
+    swaylock
     # a disk slow to flush (fsync held back) under the settings file's crash test
     strace
     # the standard checks of the installed menu entry and software centre metadata

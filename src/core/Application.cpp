@@ -138,10 +138,19 @@ void Application::ActOnNews(unsigned news) {
         if (overlay_.HearInput()) overlay_.clickTimer.TickSoon();
         services_.input.EndMoment();
     }
-    if (const unsigned wanted = wakes_.Wanted(); wanted != wanted_) {
+    // Locked, not even the buttons are listened for: nothing shows until the unlock.
+    if (const unsigned wanted = lock_.Locked() ? kWakeNone : wakes_.Wanted(); wanted != wanted_) {
         wanted_ = wanted;
         for (IWakeSource* source : wakeSources_) source->Want(wanted);
     }
+}
+
+void Application::ReportLock(LockSource source, bool locked) {
+    if (!lock_.Report(source, locked)) return;
+    const bool now = lock_.Locked();
+    // Suspended before the model forgets what was held, so that nothing heard meanwhile is kept.
+    services_.input.Suspend(now);
+    Dispatch([this, now] { overlay_.OnSessionLock(now); });
 }
 
 bool Application::HideUntilClick() const {

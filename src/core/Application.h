@@ -11,6 +11,7 @@
 #include "KeyServices.h"
 #include "OverlayWindow.h"
 #include "Services.h"
+#include "SessionLock.h"
 #include "SettingsWindow.h"
 #include "Timer.h"
 #include "WakePolicy.h"
@@ -52,6 +53,12 @@ public:
     void WakeSourceReady(IWakeSource& source);
     const WakePolicy& Wakes() const { return wakes_; }
 
+    // A source's word on whether the session is locked. Locked by any source, the overlay hides
+    // and reads nothing (its ticks rest, the key input is suspended and no news of input is
+    // wanted) until every source says unlocked again.
+    void ReportLock(LockSource source, bool locked);
+    const SessionLock& Lock() const { return lock_; }
+
     OverlayWindow& Overlay() { return overlay_; }
     SettingsWindow& Settings() { return settings_; }
     AboutWindow& About() { return about_; }
@@ -89,6 +96,7 @@ private:
     AboutWindow about_;
     WakePolicy wakes_{overlay_};
     std::vector<IWakeSource*> wakeSources_;
+    SessionLock lock_;
     unsigned wanted_ = ~0u;
     bool terminated_ = false;
     bool errorBoxShown_ = false;

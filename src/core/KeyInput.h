@@ -55,6 +55,11 @@ public:
     // lost. Each call hands over what it returns and starts afresh. A platform that hears no
     // events reports nothing, and its presses are only seen by sampling.
     virtual InputChanges TakeInputChanges() { return {}; }
+
+    // While the session is locked nothing may be read, as what is typed is a password: a backend
+    // that reads the input devices itself lets them go until resumed. What was heard before is
+    // dropped either way.
+    virtual void Suspend(bool suspended) { (void)suspended; }
 };
 
 }  // namespace vp

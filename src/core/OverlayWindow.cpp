@@ -175,7 +175,7 @@ std::array<int, kInputCount> OverlayWindow::WatchedCodes() {
 
 bool OverlayWindow::HearInput() {
     const InputChanges changes = app_.UsedServices().input.TakeInputChanges();
-    if (!changes.Any()) return false;
+    if (!changes.Any() || sessionLocked) return false;
     pressedSince_ |= changes.pressed;
     for (const int code : WatchedCodes())
         if (code >= 0 && code <= 255 && (changes.pressed[code] || changes.released[code]))
@@ -187,6 +187,7 @@ bool OverlayWindow::HearInput() {
 // again, and whatever a press brought on screen stays there for kShortestPressShownMs: releases
 // meanwhile change nothing, a new press shows at once together with it.
 void OverlayWindow::OnClickTick() {
+    if (sessionLocked) return;
     KeyServices& keys = app_.Keys();
     const std::array<int, kInputCount> codes = WatchedCodes();
     HeldInputs sampled;
@@ -242,6 +243,19 @@ void OverlayWindow::OnPressShownTick() {
     OnClickTick();
 }
 
+void OverlayWindow::OnSessionLock(bool locked) {
+    sessionLocked = locked;
+    held = {};
+    downAtLastLook_ = {};
+    pressedSince_.reset();
+    captionKeysHeld = {};
+    keyCaption.Caption.clear();
+    pressShownTimeDue_ = false;
+    pressShownTimer.SetEnabled(false);
+    for (const StateRow& row : kStateRows)
+        if (row.Matches(held)) RaiseImage(row.image);
+}
+
 ScreenRect OverlayWindow::ShownRect() const {
     return {Left, Top, screenWidth > 0 ? screenWidth : Width,
             screenHeight > 0 ? screenHeight : Height};
@@ -295,6 +309,7 @@ void OverlayWindow::KeepOnChangedMonitors() {
 }
 
 void OverlayWindow::OnFollowTick() {
+    if (sessionLocked) return;
     if (!followActive) {
         KeepOnChangedMonitors();
         return;
@@ -379,7 +394,7 @@ void OverlayWindow::OnIdleImageMove(ShiftState shift, int x, int y) {
 // Names a key held together with a watched button or modifier: a special key by its short caption,
 // otherwise the highest character code whose key is held.
 void OverlayWindow::OnCaptionTick() {
-    if (!held.Any()) {
+    if (!held.Any() || sessionLocked) {
         keyCaption.Caption.clear();
         return;
     }

@@ -77,6 +77,9 @@ public:
     std::int32_t pictureWidth = 0;
     std::int32_t pictureHeight = 0;
     bool followActive = false;
+    // While the session is locked the overlay shows nothing and its ticks read no key, no button
+    // and no pointer.
+    bool sessionLocked = false;
     // The window's size on screen in the window system's pixels, as a view last gave it: a
     // desktop that scales windows shows Width x Height larger. 0 until a view tells.
     std::int32_t screenWidth = 0;
@@ -94,6 +97,9 @@ public:
     void OnSizeTick();
     void OnCaptionTick();
     void OnPressShownTick();
+    // The session was locked or unlocked: whatever was held is forgotten, so that nothing of it
+    // shows at the unlock.
+    void OnSessionLock(bool locked);
     // Takes in the presses and releases the platform heard since it was last asked. True when a
     // watched input is among them, so that the click display should look at once.
     bool HearInput();

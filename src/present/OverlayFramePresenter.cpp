@@ -26,7 +26,8 @@ OverlayFramePresenter::OverlayFramePresenter(OverlayWindow& form, TextPainter& t
 
 OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
     OverlayFrame now;
-    now.visible = form_.Visible;
+    // Nothing of the overlay shows on a locked screen, whatever is stacked above it.
+    now.visible = form_.Visible && !form_.sessionLocked;
     now.left = form_.Left;
     now.top = form_.Top;
     now.width = Side(form_.Width, screen.desktopWidth);

@@ -84,6 +84,10 @@ void OverlayOnScreen::CloseAsked() {
     app_.Dispatch([this] { app_.Terminate(); });
 }
 
+void OverlayOnScreen::SessionLock(LockSource source, bool locked) {
+    app_.ReportLock(source, locked);
+}
+
 void OverlayOnScreen::OnPress(const PointerEvent& event) {
     WithdrawHint();
     const double scale = presenter_.Frame().scale;

@@ -48,6 +48,7 @@ public:
     void ScreenChanged() override { Sync(); }
     // Closing the overlay's window ends the program.
     void CloseAsked() override;
+    void SessionLock(LockSource source, bool locked) override;
 
 private:
     void OnPress(const PointerEvent& event);

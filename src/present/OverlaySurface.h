@@ -11,6 +11,7 @@
 #include "OverlayShape.h"
 #include "core/Colors.h"
 #include "core/MouseButtons.h"
+#include "core/SessionLock.h"
 #include "core/ShiftState.h"
 
 namespace vp {
@@ -44,6 +45,10 @@ public:
     virtual void ScreenChanged() = 0;
     // The window system asks the window to close (Windows' close command on it).
     virtual void CloseAsked() = 0;
+    // What the window system tells of the session's lock: a lock or an unlock, a screen saver
+    // on or off, a locker's windows covering every monitor or gone. Said at start too where the
+    // session is locked then.
+    virtual void SessionLock(LockSource source, bool locked) = 0;
 };
 
 // The overlay's window as the window system itself makes it: unmanaged, never focused, in no task

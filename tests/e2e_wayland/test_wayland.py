@@ -2,18 +2,21 @@
 picture exactly with the key colour cut out; a drag with the left button moves it exactly as far
 as the pointer and a double-click ends the program; the key colour and a hidden overlay let
 clicks through to the window below; the Settings window is a Wayland window with following
-greyed out; and where no input device can be read the program says what to do and runs on."""
+greyed out; where no input device can be read the program says what to do and runs on; and
+nothing of it shows over swaylock while the session says it is locked."""
 
 import ast
 import glob
 import os
 import select
+import shutil
+import signal
 import subprocess
 import time
 import unittest
 
-from wharness import (KEY_COLOUR, WaylandTestCase, click_target_path, find_picture,
-                      wait_until)
+from wharness import (KEY_COLOUR, WaylandTestCase, click_target_path, descendants,
+                      find_picture, stop_process, wait_until)
 
 # Started with these, the program skips its first-run step and stays where it was put.
 SETTINGS = {"firstime": 1, "followpointer": 0, "hideuntilclick": 0,
@@ -259,6 +262,94 @@ class DesktopWindowsTest(WaylandTestCase):
         self.assertEqual(program.stderr().count("usermod"), 1, program.stderr())
         self.assertTrue(program.alive())
         program.overlay_at(self.picture(IDLE))  # still on screen
+
+
+class SessionLockTest(WaylandTestCase):
+    """swaylock on sway 1.7 draws a layer surface of its own (sway has no session-lock protocol)
+    and tells nobody: the compositor keeps the overlay, a layer surface too, above it. Started
+    through a wrapper that sets the login manager's LockedHint around it, as the README advises,
+    the lock is told; here the login manager is a stand-in on a private system bus."""
+
+    LOCK_COLOUR = (0x28, 0x1E, 0x3C)
+    WRAPPER = """#!/bin/sh
+hint() {
+    gdbus call --system --dest org.freedesktop.login1 \\
+        --object-path /org/freedesktop/login1/session/auto \\
+        --method org.freedesktop.login1.Session.SetLockedHint "$1" >/dev/null
+}
+hint true
+swaylock "$@"
+hint false
+"""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if not shutil.which("swaylock") or not shutil.which("gdbus"):
+            cls.wl.stop()
+            raise unittest.SkipTest("needs swaylock and gdbus")
+        services = os.environ.get("VP_LOCK_SERVICES")
+        if not services or not os.access(services, os.X_OK):
+            cls.wl.stop()
+            raise RuntimeError("stand-in services not built: " + str(services))
+        cls.bus = cls.wl.user_popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--print-address=1"], stdout=subprocess.PIPE)
+        cls.system_bus = cls.bus.stdout.readline().decode().strip()
+        cls.login = cls.wl.user_popen([services, "--login"],
+                                      env=cls.wl.user_env(DBUS_SYSTEM_BUS_ADDRESS=cls.system_bus),
+                                      stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+        if cls.login.stdout.readline().strip() != b"ready":
+            raise RuntimeError("the stand-in login manager did not start")
+        cls.wrapper = os.path.join(cls.wl.user_folder("lock"), "lock-session")
+        with open(cls.wrapper, "w") as f:
+            f.write(cls.WRAPPER)
+        os.chmod(cls.wrapper, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        # The session ends both; their pipes go first.
+        for stream in (cls.bus.stdout, cls.login.stdout, cls.login.stdin):
+            stream.close()
+        super().tearDownClass()
+
+    def overlay_pixels(self):
+        shot = self.wl.screenshot()
+        return sum(1 for y in range(0, shot.height, 2) for x in range(0, shot.width, 2)
+                   if shot.pixel(x, y) != self.LOCK_COLOUR)
+
+    def lock(self):
+        locker = self.wl.user_popen(
+            [self.wrapper, "-c", "%02x%02x%02x" % self.LOCK_COLOUR],
+            env=self.wl.user_env(DBUS_SYSTEM_BUS_ADDRESS=self.system_bus))
+        self.addCleanup(stop_process, locker)
+        return locker
+
+    def unlock(self, locker):
+        # swaylock ends on SIGUSR1 as on the right password; the wrapper then clears the hint.
+        for pid in descendants(locker.pid) - {locker.pid}:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().strip() == "swaylock":
+                    os.kill(pid, signal.SIGUSR1)
+        locker.wait(10)
+
+    def test_nothing_of_the_overlay_shows_over_swaylock_while_the_session_is_locked(self):
+        env = {"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus}
+        program = self.start_program(settings=SETTINGS, env=env)
+        picture = self.picture(IDLE)
+        place = program.overlay_at(picture)
+        locker = self.lock()
+        wait_until(lambda: self.overlay_pixels() == 0, timeout=10, interval=0.2,
+                   what=lambda: f"only the lock colour on screen ({self.overlay_pixels()} "
+                                "pixels of something else)")
+        # A copy started while locked shows nothing either.
+        copy = self.start_program(settings=SETTINGS, env=env)
+        time.sleep(2)
+        self.assertTrue(copy.alive(), copy.log())
+        self.assertEqual(self.overlay_pixels(), 0, "something shows over the locked screen")
+
+        # Unlocked, both show where the program was (the copy was put at the same place).
+        self.unlock(locker)
+        self.assertEqual(program.overlay_at(picture), place)
 
 
 if __name__ == "__main__":

@@ -223,5 +223,23 @@ TEST_F(OnScreen, ATakenPointerEndsTheDragAndACloseEndsTheProgram) {
     EXPECT_EQ(terminated, 1);
 }
 
+// The window system's word of a lock hides the window, and with it its hint; the unlock shows it
+// again where it was, with no other change sent.
+TEST_F(OnScreen, ALockedSessionHidesTheWindowUntilTheUnlock) {
+    Make();
+    Send(At(PointerEvent::Kind::kMove, 2, 2));
+    ASSERT_FALSE(hints.log.empty());
+    log.clear();
+    events_->SessionLock(LockSource::kScreenCover, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"hide", "flush"}));
+    EXPECT_EQ(hints.log.back(), "withdraw");
+    h.clock.Advance(1000);
+    EXPECT_EQ(log, (std::vector<std::string>{"hide", "flush"}));
+
+    log.clear();
+    events_->SessionLock(LockSource::kScreenCover, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "flush"}));
+}
+
 }  // namespace
 }  // namespace vp::test

@@ -18,10 +18,12 @@ FakeKeyInput::FakeKeyInput() {
 
 bool FakeKeyInput::AsyncKeyDown(int code) {
     ++asyncQueries;
+    ++reads;
     return held.count(code) != 0;
 }
 
 bool FakeKeyInput::KeyboardState(std::array<std::uint8_t, 256>& state) {
+    ++reads;
     if (!stateReadable) return false;
     state.fill(0);
     for (int code : held)
@@ -35,6 +37,7 @@ std::string FakeKeyInput::SystemKeyName(int code) {
 }
 
 bool FakeKeyInput::CursorPos(int& x, int& y) {
+    ++reads;
     if (!cursorReadable) return false;
     x = cursorX;
     y = cursorY;

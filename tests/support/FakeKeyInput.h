@@ -24,6 +24,9 @@ public:
     std::vector<ScreenRect> monitors;
     int asyncQueries = 0;
     int moments = 0;
+    // Every question about keys, buttons or the pointer.
+    int reads = 0;
+    bool suspended = false;
 
     void Hold(std::initializer_list<int> codes) { held.insert(codes); }
     void ReleaseAll() { held.clear(); }
@@ -51,6 +54,10 @@ public:
     bool CursorPos(int& x, int& y) override;
     bool MonitorAt(int x, int y, ScreenRect& monitor) override;
     void EndMoment() override { ++moments; }
+    void Suspend(bool s) override {
+        suspended = s;
+        heard = {};
+    }
 };
 
 }  // namespace vp::test

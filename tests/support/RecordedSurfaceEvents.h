@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "present/OverlaySurface.h"
@@ -18,6 +19,9 @@ public:
     }
     void ScreenChanged() override { ++screenChanges; }
     void CloseAsked() override {}
+    void SessionLock(LockSource source, bool locked) override {
+        lockNews.push_back({source, locked});
+    }
 
     std::vector<PointerEvent> Of(PointerEvent::Kind kind) const {
         std::vector<PointerEvent> found;
@@ -37,6 +41,7 @@ public:
     std::vector<PointerEvent> pointer;
     std::function<void(const PointerEvent&)> onPointer;
     int screenChanges = 0;
+    std::vector<std::pair<LockSource, bool>> lockNews;
 };
 
 // The events' kinds in order, for a failure's message.

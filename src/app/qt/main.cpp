@@ -21,6 +21,7 @@
 #include "toolkit/qt/QtHintBalloon.h"
 #include "toolkit/qt/QtOnWayland.h"
 #include "toolkit/qt/QtPlatform.h"
+#include "toolkit/qt/QtSessionLockWatch.h"
 #include "toolkit/qt/QtSurfaceNews.h"
 #include "toolkit/qt/QtTextPainter.h"
 #include "toolkit/qt/QtTimerHost.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     // Last, as nothing may tick before all windows and views exist; it is gone first, and detaches
     // the model's timers as it goes.
     vp::ui::QtWakeNotifiers wakes(app);
+    vp::ui::QtSessionLockWatch lockWatch(app);
     vp::ui::QtTimerHost timers(app);
     app.Run(timers);
     start.ReportStartProblems([&](const std::string& problem) {

@@ -75,6 +75,14 @@ int LibinputDevices::Fd() const {
     return context_ ? libinput_get_fd(context_) : -1;
 }
 
+void LibinputDevices::Suspend(bool suspended) {
+    if (!context_) return;
+    if (suspended)
+        libinput_suspend(context_);
+    else
+        libinput_resume(context_);
+}
+
 void LibinputDevices::Dispatch(const std::function<void(const DeviceEvent&)>& hear) {
     if (!context_) return;
     libinput_dispatch(context_);

@@ -35,7 +35,7 @@ std::unique_ptr<WaylandKeyInput> WaylandKeyInput::ForSession() {
 
 void WaylandKeyInput::Dispatch() {
     devices_->Dispatch([this](const wayland::DeviceEvent& event) {
-        if (state_.Hear(event))
+        if (!suspended_ && state_.Hear(event))
             news_ |= IsPress(state_, event) ? kWakeKeys | kWakePress : kWakeKeys;
     });
 }
@@ -73,6 +73,15 @@ std::string WaylandKeyInput::SystemKeyName(int code) {
 // A Wayland client is told where the pointer is only over its own surfaces.
 bool WaylandKeyInput::CursorPos(int& /*x*/, int& /*y*/) {
     return false;
+}
+
+void WaylandKeyInput::Suspend(bool suspended) {
+    suspended_ = suspended;
+    devices_->Suspend(suspended);
+    // The devices' last events (their keys let go as they close) are read and dropped.
+    Dispatch();
+    state_.Forget();
+    news_ = kWakeNone;
 }
 
 InputChanges WaylandKeyInput::TakeInputChanges() {

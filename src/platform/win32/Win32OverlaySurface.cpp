@@ -3,6 +3,7 @@
 // After windows.h, which they build on.
 #include <commctrl.h>
 #include <windowsx.h>
+#include <wtsapi32.h>
 
 #include <algorithm>
 #include <memory>
@@ -75,11 +76,14 @@ Win32OverlaySurface::Win32OverlaySurface(const OverlaySurfaceStart& start,
     // A layered window shows nothing until its attributes are set.
     SetOpacity(255, std::nullopt);
     MakeTooltip();
+    // The session's lock and unlock come to the window as messages.
+    sessionNews_ = ::WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;
 }
 
 Win32OverlaySurface::~Win32OverlaySurface() {
     if (tooltip_) ::DestroyWindow(tooltip_);
     if (hwnd_) {
+        if (sessionNews_) ::WTSUnRegisterSessionNotification(hwnd_);
         // Nothing is reported any more: the events may be going too.
         ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
         ::DestroyWindow(hwnd_);
@@ -302,6 +306,10 @@ LRESULT Win32OverlaySurface::HandleMessage(UINT message, WPARAM wParam, LPARAM l
         case WM_CLOSE:
             // The system's close command on the overlay; whoever listens decides what it ends.
             events_.CloseAsked();
+            return 0;
+        case WM_WTSSESSION_CHANGE:
+            if (wParam == WTS_SESSION_LOCK || wParam == WTS_SESSION_UNLOCK)
+                events_.SessionLock(LockSource::kSystemSession, wParam == WTS_SESSION_LOCK);
             return 0;
         default:
             return ::DefWindowProcA(hwnd_, message, wParam, lParam);

@@ -14,7 +14,8 @@ namespace vp {
 // The overlay's window on Windows: a layered tool window (no task-bar button) that a click never
 // activates, painting the finished picture from a memory bitmap. The layered window blends the
 // opacity and cuts the key colour out by itself, both set together by SetOpacity, and its
-// key-coloured pixels let clicks through. The hints are a tooltip control of its own.
+// key-coloured pixels let clicks through. The hints are a tooltip control of its own. The
+// session's lock and unlock come to it as the system's session notifications.
 //
 // Every press is reported as a press with its time and place: the class has no double-clicks of
 // its own, as whoever listens tells them from the presses.
@@ -96,6 +97,8 @@ private:
     bool captured_ = false;
     // A leave is asked for while the pointer is over the window.
     bool trackingLeave_ = false;
+    // The system tells the window of the session's lock and unlock.
+    bool sessionNews_ = false;
     // What the tooltip was last given.
     std::string hintText_;
     bool hintActive_ = false;

@@ -73,6 +73,11 @@ void X11Monitors::Load() {
     stale_ = monitors_.empty();
 }
 
+const std::vector<ScreenRect>& X11Monitors::All() {
+    if (stale_) Load();
+    return monitors_;
+}
+
 bool X11Monitors::At(int x, int y, ScreenRect& monitor) {
     if (stale_) Load();
     long long best = std::numeric_limits<long long>::max();

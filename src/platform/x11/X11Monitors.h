@@ -26,6 +26,8 @@ public:
     // The monitor showing (x, y), or the nearest one; false when not even the screen's size can
     // be read.
     bool At(int x, int y, ScreenRect& monitor);
+    // Every monitor; empty when not even the screen's size can be read.
+    const std::vector<ScreenRect>& All();
 
 private:
     void Load();

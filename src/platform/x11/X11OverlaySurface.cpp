@@ -1,6 +1,7 @@
 #include "platform/x11/X11OverlaySurface.h"
 
 #include <unistd.h>
+#include <xcb/screensaver.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -163,6 +164,16 @@ X11OverlaySurface::X11OverlaySurface(const OverlaySurfaceStart& start,
 
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c_, &xcb_shape_id);
     hasShape_ = shape && shape->present;
+    // The server's own screen saver blanks the screen, and lockers start with it.
+    const xcb_query_extension_reply_t* saver = xcb_get_extension_data(c_, &xcb_screensaver_id);
+    if (saver && saver->present) {
+        saverEvent_ = static_cast<std::uint8_t>(saver->first_event + XCB_SCREENSAVER_NOTIFY);
+        xcb_screensaver_select_input(c_, root_, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+        XcbReply<xcb_screensaver_query_info_reply_t> info(
+            xcb_screensaver_query_info_reply(c_, xcb_screensaver_query_info(c_, root_), nullptr));
+        saverOn_ = info && (info->state == XCB_SCREENSAVER_STATE_ON ||
+                            info->state == XCB_SCREENSAVER_STATE_CYCLE);
+    }
     SetProperties(start);
     KeepQueuedEvents();
     xcb_flush(c_);
@@ -397,9 +408,32 @@ void X11OverlaySurface::TakeNews() {
     while (Event e = NextEvent()) Handle(*e);
     if (compositor_.TakeNews()) events_.ScreenChanged();
     stacking_.TakeNews();
+    TellLock();
+}
+
+bool X11OverlaySurface::LockUnsaid() const {
+    const std::optional<bool> covered = stacking_.Covered();
+    return saverSaid_ != saverOn_ || (covered && covered != coverSaid_);
+}
+
+void X11OverlaySurface::TellLock() {
+    // Each word may hide or show the window, which looks at the stack again.
+    if (saverSaid_ != saverOn_) {
+        saverSaid_ = saverOn_;
+        events_.SessionLock(LockSource::kServerScreenSaver, saverOn_);
+    }
+    if (const std::optional<bool> covered = stacking_.Covered(); covered && covered != coverSaid_) {
+        coverSaid_ = covered;
+        events_.SessionLock(LockSource::kScreenCover, *covered);
+    }
 }
 
 void X11OverlaySurface::Handle(const xcb_generic_event_t& event) {
+    if (saverEvent_ && (event.response_type & 0x7F) == saverEvent_) {
+        const auto& e = reinterpret_cast<const xcb_screensaver_notify_event_t&>(event);
+        saverOn_ = e.state == XCB_SCREENSAVER_STATE_ON || e.state == XCB_SCREENSAVER_STATE_CYCLE;
+        return;
+    }
     const xcb_window_t cover = cover_.Window();
     auto ours = [&](xcb_window_t w) { return w == window_ || (cover && w == cover); };
     switch (event.response_type & 0x7F) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/x11/X11CompositorWatch.h"
@@ -20,6 +21,8 @@ namespace vp {
 // and tools that read those. Its picture is its background pixmap, so the server repaints it
 // without asking; the key colour is cut out with a Shape extension bounding region, which also
 // holds without a compositor; the opacity is _NET_WM_WINDOW_OPACITY for a compositor to blend.
+// It tells of the server's screen saver going on and off (the MIT-SCREEN-SAVER extension), and of
+// a screen cover coming and going (X11StackingWatch), as the session's lock.
 class X11OverlaySurface final : public IOverlaySurface {
 public:
     // Connects to $DISPLAY; raises std::runtime_error when that fails or the screen offers no
@@ -53,7 +56,7 @@ public:
 
     // The window's connection, the compositor's and the stacking's.
     std::vector<int> NewsDescriptors() const override;
-    bool NewsWaiting() const override { return !waiting_.empty(); }
+    bool NewsWaiting() const override { return !waiting_.empty() || LockUnsaid(); }
     void TakeNews() override;
 
 private:
@@ -74,6 +77,9 @@ private:
                  bool pointerTaken = false);
     // Shows or hides the cover as the window's state asks.
     void UpdateCover();
+    // Whether the screen saver's or a screen cover's state changed since last told.
+    bool LockUnsaid() const;
+    void TellLock();
     bool Usable() const;
 
     struct Disconnect {
@@ -112,6 +118,11 @@ private:
     X11CompositorWatch compositor_;
     X11StackingWatch stacking_;
     std::deque<Event> waiting_;
+    // The screen saver's notify event; 0 without the extension.
+    std::uint8_t saverEvent_ = 0;
+    bool saverOn_ = false;
+    std::optional<bool> saverSaid_;
+    std::optional<bool> coverSaid_;
 };
 
 // The overlay as an X window, on an X session or under XWayland.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "core/ScreenCover.h"
 #include "platform/x11/XcbReply.h"
 
 namespace vp {
@@ -17,6 +18,7 @@ X11StackingWatch::X11StackingWatch() {
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
     if (!it.rem) return;
     root_ = it.data->root;
+    monitors_.emplace(c_, root_);
     // Ask for the news before reading the frames, so that none made meanwhile is missed.
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -51,8 +53,36 @@ bool X11StackingWatch::Managed(std::uint32_t window, bool overrideRedirect) cons
     return window != window_ && (!overrideRedirect || frames_.count(window));
 }
 
-bool X11StackingWatch::MayCover(int x, int y, int width, int height) const {
-    return x <= 0 && y <= 0 && x + width >= rootWidth_ && y + height >= rootHeight_;
+bool X11StackingWatch::MayCover(int x, int y, int width, int height) {
+    if (x <= 0 && y <= 0 && x + width >= rootWidth_ && y + height >= rootHeight_) return true;
+    const ScreenRect rect{x, y, width, height};
+    for (const ScreenRect& m : monitors_->All())
+        if (rect.left <= m.left && rect.top <= m.top && rect.Right() >= m.Right() &&
+            rect.Bottom() >= m.Bottom())
+            return true;
+    return false;
+}
+
+int X11StackingWatch::Cover(const std::vector<Child>& stack, int top) {
+    const std::vector<ScreenRect>& monitors = monitors_->All();
+    std::vector<ScreenRect> windows;
+    for (int i = static_cast<int>(stack.size()) - 1; i > top; --i) {
+        const Child& child = stack[static_cast<std::size_t>(i)];
+        if (!child.viewable || !child.unmanaged) continue;
+        windows.push_back(child.rect);
+        if (CoversEveryMonitor(windows, monitors)) return i;
+    }
+    return -1;
+}
+
+void X11StackingWatch::LookForCover() {
+    const std::vector<Child> stack = Stack();
+    int top = -1;
+    for (int i = 0; i < static_cast<int>(stack.size()); ++i)
+        if (stack[static_cast<std::size_t>(i)].viewable &&
+            stack[static_cast<std::size_t>(i)].managed)
+            top = i;
+    covered_ = Cover(stack, top) >= 0;
 }
 
 std::vector<X11StackingWatch::Child> X11StackingWatch::Stack() {
@@ -85,8 +115,8 @@ std::vector<X11StackingWatch::Child> X11StackingWatch::Stack() {
         child.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
         child.managed = Managed(children[i], a->override_redirect);
         const int border = 2 * g->border_width;
-        child.covers = a->override_redirect && !child.managed &&
-                       MayCover(g->x, g->y, g->width + border, g->height + border);
+        child.unmanaged = a->override_redirect && !child.managed;
+        child.rect = {g->x, g->y, g->width + border, g->height + border};
     }
     return stack;
 }
@@ -110,11 +140,8 @@ bool X11StackingWatch::PutInFront() {
     }
     // A locker or saver lies above every window a manager stacks; a cover below the topmost of
     // those is a window drawn as the desktop, which the kept window stays in front of.
-    int cover = -1;
-    for (int i = top + 1; i < count && cover < 0; ++i)
-        if (stack[static_cast<std::size_t>(i)].viewable &&
-            stack[static_cast<std::size_t>(i)].covers)
-            cover = i;
+    const int cover = Cover(stack, top);
+    covered_ = cover >= 0;
     if (self < 0 || (self > top && (cover < 0 || self < cover))) return false;
     std::uint32_t values[] = {0, XCB_STACK_MODE_ABOVE};
     if (top >= 0) {
@@ -136,7 +163,7 @@ void X11StackingWatch::Keep(std::uint32_t window, bool onTop) {
     if (!window_) return;
     if (onTop_) {
         PutInFront();
-    } else if (const std::uint32_t top = TopManaged()) {
+    } else if (LookForCover(); const std::uint32_t top = TopManaged()) {
         const std::uint32_t values[] = {top, XCB_STACK_MODE_BELOW};
         xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
                              values);
@@ -163,9 +190,14 @@ void X11StackingWatch::TakeNews() {
     for (int round = 0; round < 8; ++round) {
         bool inFront = false;     // the kept window may have to go back in front
         std::uint32_t below = 0;  // the newcomer to go behind
+        bool coverNews = false;   // a screen cover may have come or gone
         bool any = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
             any = true;
+            // The monitors a cover must cover.
+            if (monitors_->Notice(event)) coverNews = true;
+            // A window that goes may be a cover's.
+            bool gone = false;
             std::uint32_t window = 0;
             bool overrideRedirect = false;
             bool shown = false;
@@ -193,10 +225,18 @@ void X11StackingWatch::TakeNews() {
                     if (e->parent != root_) frames_.insert(e->parent);
                     break;
                 }
+                case XCB_UNMAP_NOTIFY: {
+                    const auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+                    window = e->window;
+                    gone = true;
+                    break;
+                }
                 case XCB_DESTROY_NOTIFY: {
                     const auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
                     frames_.erase(e->window);
                     newcomers_.erase(e->window);
+                    window = e->window;
+                    gone = true;
                     break;
                 }
                 default:
@@ -204,9 +244,19 @@ void X11StackingWatch::TakeNews() {
             }
             std::free(event);
             if (!window_ || !window || window == window_ || window == companion_) continue;
+            if (gone) {
+                // Only while covered: menus and tool tips come and go all the time.
+                if (covered_.value_or(false)) coverNews = true;
+                continue;
+            }
             if (!Managed(window, overrideRedirect)) {
                 // Menus and other copies' windows move often; only a screen cover matters.
-                if (onTop_ && mayCover) inFront = true;
+                if (mayCover || (covered_.value_or(false) && shown)) {
+                    if (onTop_)
+                        inFront = true;
+                    else
+                        coverNews = true;
+                }
                 continue;
             }
             if (onTop_) {
@@ -220,7 +270,10 @@ void X11StackingWatch::TakeNews() {
         bool moved = false;
         if (inFront) {
             moved = PutInFront();
-        } else if (below) {
+        } else if (coverNews) {
+            LookForCover();
+        }
+        if (!inFront && below) {
             const std::uint32_t values[] = {below, XCB_STACK_MODE_BELOW};
             xcb_configure_window(c_, window_,
                                  XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);

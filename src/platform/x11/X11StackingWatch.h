@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
+
+#include "core/ScreenRect.h"
+#include "platform/x11/X11Monitors.h"
 
 struct xcb_connection_t;
 
@@ -15,7 +19,8 @@ namespace vp {
 // the stack: nothing is polled. It goes right above the topmost managed window, never to the very
 // top: other override-redirect windows there (menus, tool tips, another copy of the program, a
 // screen locker or saver) stay in front of it, so two programs doing the same never fight, and
-// nothing of the window shows on a locked or blanked screen.
+// nothing of the window shows on a locked or blanked screen. Such a screen cover is one window over
+// the whole screen, or several that together leave no monitor bare (one per monitor).
 class X11StackingWatch {
 public:
     // Connects to $DISPLAY. Without a display it keeps nothing and brings no news.
@@ -34,6 +39,10 @@ public:
     void TakeNews();
     // A window that goes right below the kept one whenever that is restacked; 0 for none.
     void SetCompanion(std::uint32_t window) { companion_ = window; }
+    // Whether unmanaged windows above every managed one cover every monitor now (a locker or a
+    // saver that tells nobody), as the last look at the stack found; known once a window is
+    // kept, and followed from then on, also while the kept window is hidden.
+    std::optional<bool> Covered() const { return covered_; }
 
 private:
     // One of the root's children as the stacking sees it.
@@ -41,16 +50,23 @@ private:
         std::uint32_t window = 0;
         bool viewable = false;
         bool managed = false;
-        // An override-redirect window over the whole screen that no manager stacks: a screen
-        // locker or saver.
-        bool covers = false;
+        // An override-redirect window that no manager stacks: menus, tool tips, lockers.
+        bool unmanaged = false;
+        // With its border.
+        ScreenRect rect;
     };
     // A window the manager stacks: any that is not override-redirect.
     // WORKAROUND(fluxbox): fluxbox wraps its clients in override-redirect frames, which count as
     // managed too.
     bool Managed(std::uint32_t window, bool overrideRedirect) const;
-    // Whether news of an override-redirect window may be of one that covers the screen.
-    bool MayCover(int x, int y, int width, int height) const;
+    // Whether news of an override-redirect window may be of one that covers the screen: it is at
+    // least as large as a monitor.
+    bool MayCover(int x, int y, int width, int height);
+    // The lowest of the unmanaged windows above `top` (the topmost managed one) that together
+    // cover every monitor, counted from the top of the stack down; -1 for none.
+    int Cover(const std::vector<Child>& stack, int top);
+    // Looks at the stack afresh for Covered().
+    void LookForCover();
     // The root's children, bottom to top; empty when the server would not tell.
     std::vector<Child> Stack();
     // The topmost viewable managed child of the root other than the kept window; 0 for none.
@@ -68,6 +84,8 @@ private:
     std::uint32_t window_ = 0;
     bool onTop_ = true;
     std::uint32_t companion_ = 0;
+    std::optional<X11Monitors> monitors_;
+    std::optional<bool> covered_;
     // Windows a client was reparented into.
     std::unordered_set<std::uint32_t> frames_;
     // Managed windows shown since the kept window left the front.

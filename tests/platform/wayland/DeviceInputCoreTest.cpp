@@ -84,6 +84,8 @@ public:
     }
 
     OverlayWindow& Overlay() { return app_->Overlay(); }
+    Application& App() { return *app_; }
+    RecordedDevices& Devices() { return *devices_; }
     int TopImage() {
         const auto& stack = Overlay().Stack();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it)
@@ -182,6 +184,25 @@ TEST(DeviceInputCore, TheCaptionNamesAKeyAsTheLayoutHasIt) {
         program.PlayUntil(1100000 + 400000);
         EXPECT_EQ(program.Overlay().keyCaption.Caption, caption);
     }
+}
+
+// While the session is locked the devices are let go: Ctrl held at the lock is forgotten, a key
+// typed meanwhile is never heard, and the unlock takes the devices back.
+TEST(DeviceInputCore, ALockedSessionLetsTheDevicesGo) {
+    Program program("ctrl-y.txt");
+    program.PlayUntil(1050000);
+    ASSERT_EQ(program.TopImage(), kCtrlPic);
+    program.App().ReportLock(LockSource::kLoginManager, true);
+    EXPECT_TRUE(program.Devices().suspended);
+    EXPECT_EQ(program.TopImage(), kIdle);
+    program.PlayUntil(1500000);
+    EXPECT_EQ(program.TopImage(), kIdle);
+    EXPECT_EQ(program.Overlay().keyCaption.Caption, "");
+    program.App().ReportLock(LockSource::kLoginManager, false);
+    EXPECT_FALSE(program.Devices().suspended);
+    program.PlayUntil(2500000);
+    EXPECT_EQ(program.TopImage(), kIdle);
+    EXPECT_EQ(program.Overlay().keyCaption.Caption, "");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ RecordedDevices::RecordedDevices(std::vector<RecordedEvent> events)
 int RecordedDevices::Release(std::uint64_t untilUsec) {
     int count = 0;
     while (!waiting_.empty() && waiting_.front().event.timeUsec <= untilUsec) {
-        released_.push_back(waiting_.front().event);
+        if (!suspended) released_.push_back(waiting_.front().event);
         waiting_.pop_front();
         ++count;
     }

@@ -38,6 +38,9 @@ public:
     int Fd() const override { return -1; }
     void Dispatch(const std::function<void(const DeviceEvent&)>& hear) override;
     std::string Problem() const override { return {}; }
+    // Events let through while suspended are lost, as closed devices hand on nothing.
+    void Suspend(bool s) override { suspended = s; }
+    bool suspended = false;
 
 private:
     std::deque<RecordedEvent> waiting_;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "PumpMessages.h"
@@ -20,6 +22,9 @@ public:
     void Pointer(const PointerEvent& event) override { pointer.push_back(event); }
     void ScreenChanged() override { ++screenChanges; }
     void CloseAsked() override { ++closesAsked; }
+    void SessionLock(LockSource source, bool locked) override {
+        lockNews.push_back({source, locked});
+    }
 
     // The pointer events of one kind, in order.
     std::vector<PointerEvent> Of(PointerEvent::Kind kind) const {
@@ -32,6 +37,7 @@ public:
     std::vector<PointerEvent> pointer;
     int screenChanges = 0;
     int closesAsked = 0;
+    std::vector<std::pair<LockSource, bool>> lockNews;
 };
 
 // A shown surface at a place of its own, in front of whatever else the session shows.
@@ -240,6 +246,19 @@ TEST_F(OverlaySurface, CloseIsAskedNotDone) {
     ::SendMessageA(Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(events_.closesAsked, 1);
     EXPECT_TRUE(::IsWindow(Window()));
+}
+
+// The session's lock and unlock, as the system posts them to a window registered for them, are
+// told as the system's word on the lock; the session's other changes tell nothing.
+TEST_F(OverlaySurface, TheSessionsLockAndUnlockAreTold) {
+    for (const WPARAM change : {WPARAM{WTS_CONSOLE_CONNECT}, WPARAM{WTS_SESSION_LOCK},
+                                WPARAM{WTS_SESSION_LOGON}, WPARAM{WTS_SESSION_UNLOCK}})
+        ::PostMessageA(Window(), WM_WTSSESSION_CHANGE, change, 1);
+    test::PumpUntil([this] { return events_.lockNews.size() >= 2; }, 2000);
+    test::PumpFor(50);
+    using Said = std::pair<LockSource, bool>;
+    EXPECT_EQ(events_.lockNews, (std::vector<Said>{{LockSource::kSystemSession, true},
+                                                   {LockSource::kSystemSession, false}}));
 }
 
 }  // namespace
