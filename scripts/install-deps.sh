@@ -31,6 +31,8 @@ packages=("$@")
     xfwm4 fluxbox xterm wmctrl
     # a headless Wayland compositor with a layer shell, and its screenshots, for the Wayland tests
     sway grim
+    # KDE's compositor, headless, for the overlay at the output's scale (its screenshots over D-Bus)
+    kwin-wayland
     # a disk slow to flush (fsync held back) under the settings file's crash test
     strace
     # the standard checks of the installed menu entry and software centre metadata

@@ -29,6 +29,7 @@ from xharness import (KEY_COLOUR, accessible_application, program_path,  # noqa:
                       write_settings)
 
 SWAY_SCRIPT = os.path.join(HERE, "..", "support", "headless-sway.sh")
+KWIN_SCRIPT = os.path.join(HERE, "..", "support", "headless-kwin.sh")
 BLACK = (0, 0, 0)  # sway's background in the test configuration
 
 
@@ -38,6 +39,24 @@ def missing_tools():
     if os.geteuid() != 0:
         missing.append("root (to run sway as an ordinary user)")
     return missing
+
+
+def kwin_missing_tools():
+    """What this machine lacks to run the tests on KWin: KWin too runs as an ordinary user."""
+    missing = [tool for tool in ("kwin_wayland", "dbus-run-session", "gdbus", "runuser")
+               if not shutil.which(tool)]
+    if os.geteuid() != 0:
+        missing.append("root (to run KWin as an ordinary user)")
+    return missing
+
+
+def built_helper(name):
+    """A helper program built beside the tests."""
+    build = os.environ.get("VP_BUILD_DIR") or os.path.dirname(program_path())
+    path = os.path.abspath(os.path.join(build, "tests", "e2e_wayland", name))
+    if not os.access(path, os.X_OK):
+        raise RuntimeError("helper not built: " + path)
+    return path
 
 
 def click_target_path():
@@ -277,7 +296,10 @@ class WaylandSession:
         finally:
             stop_process(proc)
             self._procs.remove(proc)
-        return subprocess.CompletedProcess(args, proc.returncode, out.decode(), err.decode())
+        done = subprocess.CompletedProcess(args, proc.returncode, out.decode(errors="replace"),
+                                           err.decode(errors="replace"))
+        done.stdout_bytes = out
+        return done
 
     def run(self, args, check=True, **kw):
         result = subprocess.run(args, env=self.env(), capture_output=True, text=True,
@@ -350,6 +372,51 @@ class WaylandSession:
             self.press()
             self.release()
         self.park_pointer()
+
+
+class KWinSession(WaylandSession):
+    """A private headless KWin (tests/support/headless-kwin.sh) at a scale, with its own session
+    bus; screenshots in device pixels through its ScreenShot2 interface. It has no sway tree and
+    no seat commands: only the program, its screenshots and its bus."""
+
+    def __init__(self, scale=1):
+        super().__init__()
+        self.scale = scale
+
+    def start(self):
+        try:
+            out = subprocess.run([KWIN_SCRIPT, "start", self.sway_dir, str(self.scale)],
+                                 capture_output=True, text=True, timeout=120)
+            if out.returncode != 0:
+                raise RuntimeError("KWin did not start: " + out.stderr)
+            lines = dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
+            self.display = lines["WAYLAND_DISPLAY"]
+            self.bus_address = lines["DBUS_SESSION_BUS_ADDRESS"]
+            self.user = lines["KWIN_USER"]
+            self.home = self.user_folder("home")
+            self.screen = (self.screenshot().width, self.screenshot().height)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def stop(self):
+        for proc in reversed(self._procs):
+            stop_process(proc)
+        self._procs = []
+        subprocess.run([KWIN_SCRIPT, "stop", self.sway_dir], capture_output=True, timeout=60)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def screenshot(self):
+        result = self.user_run([built_helper("kwin_screenshot")])
+        if result.returncode != 0:
+            raise RuntimeError("no screenshot from KWin: " + result.stderr)
+        return read_ppm(result.stdout_bytes)
+
+    def env(self, **extra):
+        env = super().env(**extra)
+        env.pop("SWAYSOCK", None)
+        return env
 
 
 def descendants(pid):
