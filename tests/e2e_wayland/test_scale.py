@@ -151,3 +151,30 @@ class KWinScaleTest(ExactAtScale, unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class KWinDialogsTest(unittest.TestCase):
+    """The program's windows besides the overlay on KWin."""
+
+    @classmethod
+    def setUpClass(cls):
+        missing = kwin_missing_tools()
+        if missing:
+            raise unittest.SkipTest("needs " + ", ".join(missing))
+        cls.kwin = KWinSession().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.kwin.stop()
+
+    def test_the_first_runs_error_box_comes_in_front_of_the_settings_window(self):
+        # A first run opens the Settings window; no input device can be read here, so an error
+        # box says so.
+        program = Program(self.kwin).start()
+        self.addCleanup(program.stop)
+        title = "Veltrane Pro 1.0"
+        order = wait_until(lambda: (lambda o: o if {"Settings", title} <= set(o) else None)(
+            self.kwin.stacking()), timeout=20, interval=0.5,
+            what=lambda: f"the Settings window and the error box; the program's output:\n"
+                         f"{program.log()}")
+        self.assertGreater(order.index(title), order.index("Settings"), order)

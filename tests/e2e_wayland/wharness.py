@@ -382,6 +382,7 @@ class KWinSession(WaylandSession):
     def __init__(self, scale=1):
         super().__init__()
         self.scale = scale
+        self._scripts = []
 
     def start(self):
         try:
@@ -417,6 +418,33 @@ class KWinSession(WaylandSession):
         env = super().env(**extra)
         env.pop("SWAYSOCK", None)
         return env
+
+    STACKING_SCRIPT = """
+var windows = workspace.clientList().slice();
+windows.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+print("%s" + JSON.stringify(windows.map(function (w) { return w.caption; })));
+"""
+
+    def stacking(self):
+        """The captions of KWin's windows, bottom to top, as a KWin script sees them: it prints
+        them into KWin's log."""
+        mark = "vp-stacking-%d:" % len(self._scripts)
+        path = os.path.join(self.home, mark[:-1] + ".js")
+        with open(path, "w") as f:
+            f.write(self.STACKING_SCRIPT % mark)
+        os.chmod(path, 0o644)
+        self._scripts.append(path)
+        for call in (["loadScript", path, mark[:-1]], ["start"]):
+            self.user_run(["gdbus", "call", "--session", "-d", "org.kde.KWin", "-o", "/Scripting",
+                           "-m", "org.kde.kwin.Scripting." + call[0], *call[1:]])
+
+        def printed():
+            with open(os.path.join(self.sway_dir, "kwin.log"), errors="replace") as f:
+                for line in f:
+                    if mark in line:
+                        return (json.loads(line.split(mark, 1)[1]),)
+            return None
+        return wait_until(printed, timeout=10, what="the stacking in KWin's log")[0]
 
 
 def descendants(pid):
