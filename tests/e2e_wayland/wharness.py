@@ -30,6 +30,7 @@ from xharness import (KEY_COLOUR, accessible_application, program_path,  # noqa:
 
 SWAY_SCRIPT = os.path.join(HERE, "..", "support", "headless-sway.sh")
 KWIN_SCRIPT = os.path.join(HERE, "..", "support", "headless-kwin.sh")
+MUTTER_SCRIPT = os.path.join(HERE, "..", "support", "headless-mutter.sh")
 BLACK = (0, 0, 0)  # sway's background in the test configuration
 
 
@@ -47,6 +48,15 @@ def kwin_missing_tools():
                if not shutil.which(tool)]
     if os.geteuid() != 0:
         missing.append("root (to run KWin as an ordinary user)")
+    return missing
+
+
+def mutter_missing_tools():
+    """What this machine lacks to run the tests on mutter, with XWayland."""
+    missing = [tool for tool in ("mutter", "Xwayland", "dbus-run-session", "xprop", "xdotool",
+                                 "runuser") if not shutil.which(tool)]
+    if os.geteuid() != 0:
+        missing.append("root (to run mutter as an ordinary user)")
     return missing
 
 
@@ -445,6 +455,47 @@ print("%s" + JSON.stringify(windows.map(function (w) { return w.caption; })));
                         return (json.loads(line.split(mark, 1)[1]),)
             return None
         return wait_until(printed, timeout=10, what="the stacking in KWin's log")[0]
+
+
+class MutterSession(WaylandSession):
+    """A private headless mutter (tests/support/headless-mutter.sh) with XWayland and its own
+    session bus; its X side is read with the X tools (xprop, xdotool) as the session's user."""
+
+    def start(self):
+        try:
+            out = subprocess.run([MUTTER_SCRIPT, "start", self.sway_dir], capture_output=True,
+                                 text=True, timeout=120)
+            if out.returncode != 0:
+                raise RuntimeError("mutter did not start: " + out.stderr)
+            lines = dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
+            self.display = lines["WAYLAND_DISPLAY"]
+            self.bus_address = lines["DBUS_SESSION_BUS_ADDRESS"]
+            self.x_display, self.xauthority = lines["DISPLAY"], lines["XAUTHORITY"]
+            self.user = lines["MUTTER_USER"]
+            self.home = self.user_folder("home")
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def stop(self):
+        for proc in reversed(self._procs):
+            stop_process(proc)
+        self._procs = []
+        subprocess.run([MUTTER_SCRIPT, "stop", self.sway_dir], capture_output=True, timeout=60)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def user_env(self, **extra):
+        return super().user_env(DISPLAY=self.x_display, XAUTHORITY=self.xauthority, **extra)
+
+    def x(self, *args):
+        """An X tool's output on the session's XWayland, run as its user."""
+        result = self.user_run(list(args))
+        return result.stdout if result.returncode == 0 else ""
+
+    def log(self):
+        with open(os.path.join(self.sway_dir, "mutter.log"), errors="replace") as f:
+            return f.read()
 
 
 def descendants(pid):
