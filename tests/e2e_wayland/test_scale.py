@@ -167,14 +167,25 @@ class KWinDialogsTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.kwin.stop()
 
-    def test_the_first_runs_error_box_comes_in_front_of_the_settings_window(self):
+    def test_the_first_runs_error_box_comes_framed_in_front_of_the_settings_window(self):
         # A first run opens the Settings window; no input device can be read here, so an error
         # box says so.
         program = Program(self.kwin).start()
         self.addCleanup(program.stop)
         title = "Veltrane Pro 1.0"
-        order = wait_until(lambda: (lambda o: o if {"Settings", title} <= set(o) else None)(
-            self.kwin.stacking()), timeout=20, interval=0.5,
-            what=lambda: f"the Settings window and the error box; the program's output:\n"
-                         f"{program.log()}")
-        self.assertGreater(order.index(title), order.index("Settings"), order)
+
+        def both():
+            windows = self.kwin.stacking()
+            captions = [w["caption"] for w in windows]
+            return windows if {"Settings", title} <= set(captions) else None
+        windows = wait_until(both, timeout=20, interval=0.5,
+                             what=lambda: f"the Settings window and the error box; the "
+                                          f"program's output:\n{program.log()}")
+        captions = [w["caption"] for w in windows]
+        self.assertGreater(captions.index(title), captions.index("Settings"), captions)
+        # Both framed by KWin, with a close button.
+        for window in windows:
+            if window["caption"] in ("Settings", title):
+                with self.subTest(window["caption"]):
+                    self.assertFalse(window["noBorder"], window)
+                    self.assertTrue(window["closeable"], window)

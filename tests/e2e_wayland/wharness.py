@@ -432,12 +432,14 @@ class KWinSession(WaylandSession):
     STACKING_SCRIPT = """
 var windows = workspace.clientList().slice();
 windows.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
-print("%s" + JSON.stringify(windows.map(function (w) { return w.caption; })));
+print("%s" + JSON.stringify(windows.map(function (w) {
+    return {caption: w.caption, noBorder: w.noBorder, closeable: w.closeable};
+})));
 """
 
     def stacking(self):
-        """The captions of KWin's windows, bottom to top, as a KWin script sees them: it prints
-        them into KWin's log."""
+        """KWin's windows, bottom to top, as a KWin script sees them (it prints them into KWin's
+        log): their caption, whether KWin draws them no frame, and whether they can be closed."""
         mark = "vp-stacking-%d:" % len(self._scripts)
         path = os.path.join(self.home, mark[:-1] + ".js")
         with open(path, "w") as f:
