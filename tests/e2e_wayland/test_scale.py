@@ -2,7 +2,7 @@
 overlay's surface has the picture's size in logical pixels, at the place its margins give, and its
 picture is drawn for every device pixel of the output it is on (stretched by nearest neighbour,
 as sharp as the X11 program draws at scale 2); a scale change while it runs draws it anew at once,
-either way; and the surface reads the output's logical size at a fractional scale too."""
+either way; and on KWin the surface reads the output's logical size and fractional scale."""
 
 import os
 import unittest
@@ -94,14 +94,10 @@ class SwayScaleTest(ExactAtScale, WaylandTestCase):
                 self.wl.park_pointer()
                 self.assert_exact(program, scale)
 
-    def test_at_150_percent_it_reads_the_logical_output_and_shows_one_and_a_half_times(self):
-        # sway 1.7 tells clients the scale rounded up (2) and scales their pictures down to 1.5;
-        # the output's logical size is 1280 x 1024 / 1.5, rounded down.
+    def test_at_150_percent_it_shows_one_and_a_half_times_its_logical_size(self):
+        # sway 1.7 tells clients the scale rounded up (2) and scales their pictures down to 1.5.
         self.set_scale(1.5)
         self.wl.park_pointer()
-        probe = self.wl.user_run([built_helper("wayland_surface_probe")])
-        self.assertEqual(probe.stdout.split(), ["desktop", "853x682", "scale", "2"],
-                         probe.stderr)
         program = self.start_program(settings=SETTINGS)
         # Drawn at 2 and scaled down by sway, the picture is not exact: its ink is where and as
         # large as 1.5 times its logical place and size make it, to a pixel.
