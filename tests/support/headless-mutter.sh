@@ -22,7 +22,8 @@ start)
         XDG_RUNTIME_DIR="$dir/run" \
         dbus-run-session -- mutter --wayland --headless --virtual-monitor 1280x1024 \
         --wayland-display wayland-mutter -- \
-        sh -c 'env >"$1/run/env.new" && mv "$1/run/env.new" "$1/run/env" && exec sleep infinity' \
+        sh -c 'echo $$ >"$1/run/child.pid" && env >"$1/run/env.new" &&
+            mv "$1/run/env.new" "$1/run/env" && exec sleep infinity' \
         sh "$dir" >"$dir/mutter.log" 2>&1 &
     pid=$!
     echo "$pid" >"$dir/mutter.pid"
@@ -52,6 +53,11 @@ stop)
         done
         kill -TERM "$pid" 2>/dev/null || true
         rm -f "$dir/mutter.pid"
+    fi
+    # mutter's child outlives it.
+    if [ -f "$dir/run/child.pid" ]; then
+        kill -TERM "$(cat "$dir/run/child.pid")" 2>/dev/null || true
+        rm -f "$dir/run/child.pid"
     fi
     ;;
 *)
