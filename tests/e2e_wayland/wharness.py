@@ -4,7 +4,9 @@ Each test class gets its own sway (tests/support/headless-sway.sh: one 1280x1024
 background, run as an ordinary user, since sway refuses root). The program runs as that user, with
 the compositor's runtime folder, its own XDG_CONFIG_HOME (a settings file written beforehand) and
 no DISPLAY. Screenshots come from grim, the pointer is sway's seat cursor (swaymsg), and window
-lists are sway's tree. Only the Python standard library and command-line tools are used.
+lists are sway's tree. KWinSession and MutterSession run a private headless KWin or mutter the
+same way (tests/support/headless-kwin.sh, headless-mutter.sh), each on a session bus of its own.
+Only the Python standard library and command-line tools are used.
 """
 
 import contextlib
