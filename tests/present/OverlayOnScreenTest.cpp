@@ -192,7 +192,9 @@ TEST_F(OnScreen, ASurfaceOfItsOwnScaleIsSizedInUnitsAndDrawnPerDevicePixel) {
         EXPECT_EQ(std::count(log.begin(), log.end(), "paint"), 1);
         // The window keeps its place and size in units.
         for (const std::string& l : log) {
-            if (l.rfind("place", 0) == 0) EXPECT_EQ(l, place);
+            if (l.rfind("place", 0) == 0) {
+                EXPECT_EQ(l, place);
+            }
         }
     }
 
