@@ -33,6 +33,10 @@ packages=("$@")
     sway grim
     # a screen locker on that compositor, for the session lock test
     swaylock
+    # KDE's compositor, headless, for the overlay at the output's scale (its screenshots over D-Bus)
+    kwin-wayland
+    # GNOME's compositor, headless, with XWayland, for the program's windows there
+    mutter xwayland
     # a disk slow to flush (fsync held back) under the settings file's crash test
     strace
     # the standard checks of the installed menu entry and software centre metadata

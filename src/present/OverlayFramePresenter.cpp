@@ -35,6 +35,9 @@ OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
     now.scale = screen.scale;
     now.deviceWidth = FormCompositor::DeviceSide(now.width, now.scale);
     now.deviceHeight = FormCompositor::DeviceSide(now.height, now.scale);
+    now.windowScale = screen.windowScale > 0 ? screen.windowScale : screen.scale;
+    now.windowWidth = FormCompositor::DeviceSide(now.width, now.windowScale);
+    now.windowHeight = FormCompositor::DeviceSide(now.height, now.windowScale);
     now.alpha = form_.AlphaBlend ? form_.AlphaBlendValue : 255;
     now.onTop = form_.Style == FormStyle::kStayOnTop;
     now.clicksThrough = LetsClicksThrough(form_);
@@ -45,7 +48,8 @@ OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
     OverlayFrameChanges c;
     c.visible = now.visible != was.visible;
     c.onTop = now.onTop != was.onTop;
-    c.size = first_ || now.width != was.width || now.height != was.height || now.scale != was.scale;
+    c.size = first_ || now.width != was.width || now.height != was.height ||
+             now.scale != was.scale || now.windowScale != was.windowScale;
     c.place = first_ || now.left != was.left || now.top != was.top;
     c.alpha = first_ || now.alpha != was.alpha;
     c.clicksThrough = first_ || now.clicksThrough != was.clicksThrough;
@@ -56,8 +60,8 @@ OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
 
     if (c.size || c.place) {
         // Following places the window by its size on screen, which the scale makes larger.
-        form_.screenWidth = now.deviceWidth;
-        form_.screenHeight = now.deviceHeight;
+        form_.screenWidth = now.windowWidth;
+        form_.screenHeight = now.windowHeight;
     }
     frame_ = now;
     first_ = false;

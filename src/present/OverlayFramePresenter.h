@@ -18,8 +18,11 @@ struct OverlayScreen {
     // The whole desktop, in the form's units.
     int desktopWidth = 16384;
     int desktopHeight = 16384;
-    // Device pixels a unit of the form's sizes.
+    // Device pixels a unit of the form's sizes: what the picture is drawn at.
     double scale = 1.0;
+    // The window system's pixels a unit, where they are not device pixels: 1 on a system that
+    // places windows in logical pixels and scales their pictures itself (Wayland). 0: the scale.
+    double windowScale = 0;
     // Whether something blends the window's opacity (otherwise the shape shows it).
     bool opacityShows = true;
 };
@@ -30,12 +33,17 @@ struct OverlayFrame {
     // The place, in the window system's pixels.
     int left = 0;
     int top = 0;
-    // The size in the form's units, at most the desktop's, and on the screen.
+    // The size in the form's units, at most the desktop's, in the window system's pixels, and of
+    // the picture in device pixels.
     int width = 0;
     int height = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
     int deviceWidth = 0;
     int deviceHeight = 0;
     double scale = 1.0;
+    // The window system's pixels a unit (for places of the pointer on the window).
+    double windowScale = 1.0;
     std::uint8_t alpha = 255;
     bool onTop = false;
     bool clicksThrough = false;

@@ -30,11 +30,14 @@ OverlayOnScreen::OverlayOnScreen(Application& app, Toolkit toolkit, const Surfac
 
 void OverlayOnScreen::Sync() {
     IOverlaySurface& surface = *surface_;
-    const double scale = toolkit_.scale();
+    // A surface that draws at a scale of its own counts its places in the form's units.
+    const double deviceScale = surface.DeviceScale();
+    const double windowScale = deviceScale > 0 ? 1.0 : toolkit_.scale();
     OverlayScreen screen;
-    screen.desktopWidth = static_cast<int>(surface.DesktopWidth() / scale);
-    screen.desktopHeight = static_cast<int>(surface.DesktopHeight() / scale);
-    screen.scale = scale;
+    screen.desktopWidth = static_cast<int>(surface.DesktopWidth() / windowScale);
+    screen.desktopHeight = static_cast<int>(surface.DesktopHeight() / windowScale);
+    screen.scale = deviceScale > 0 ? deviceScale : windowScale;
+    screen.windowScale = windowScale;
     screen.opacityShows = surface.OpacityShows();
     const OverlayFrameChanges changes = presenter_.Next(screen);
     const OverlayFrame& frame = presenter_.Frame();
@@ -42,7 +45,7 @@ void OverlayOnScreen::Sync() {
 
     // Everything is in place before the window first shows.
     if (changes.size || changes.place)
-        surface.Place(frame.left, frame.top, frame.deviceWidth, frame.deviceHeight);
+        surface.Place(frame.left, frame.top, frame.windowWidth, frame.windowHeight);
     if (changes.picture) surface.Paint(picture);
     if (changes.shape) surface.Cut(presenter_.Shape(), picture);
     if (changes.alpha || changes.colorKey) surface.SetOpacity(frame.alpha, frame.colorKey);
@@ -90,7 +93,7 @@ void OverlayOnScreen::SessionLock(LockSource source, bool locked) {
 
 void OverlayOnScreen::OnPress(const PointerEvent& event) {
     WithdrawHint();
-    const double scale = presenter_.Frame().scale;
+    const double scale = presenter_.Frame().windowScale;
     const auto reach =
         presenter_.Press(InUnits(event.x, scale), InUnits(event.y, scale), event.button,
                          event.before.buttons, {event.screenX, event.screenY, event.timeMs});
@@ -105,7 +108,7 @@ void OverlayOnScreen::OnPress(const PointerEvent& event) {
 }
 
 void OverlayOnScreen::OnMove(const PointerEvent& event) {
-    const double scale = presenter_.Frame().scale;
+    const double scale = presenter_.Frame().windowScale;
     // No hint while a button is held, as over any window.
     const std::string hint =
         event.before.buttons.Empty()
@@ -132,7 +135,7 @@ void OverlayOnScreen::WithdrawHint() {
 
 // From the model's place, which a drag changes, so that the window moves by what the pointer moved.
 OverlayFramePresenter::Point OverlayOnScreen::InIdleImage(const PointerEvent& event) const {
-    return presenter_.InIdleImage(event.screenX, event.screenY, presenter_.Frame().scale);
+    return presenter_.InIdleImage(event.screenX, event.screenY, presenter_.Frame().windowScale);
 }
 
 }  // namespace vp

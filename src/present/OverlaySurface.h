@@ -62,7 +62,8 @@ public:
     // Hidden, it takes no clicks either.
     virtual void Hide() = 0;
     virtual void Place(int x, int y, int width, int height) = 0;
-    // The picture the window shows, as large as the window.
+    // The picture the window shows, as large as the window, or as large as the window at the
+    // DeviceScale where there is one.
     virtual void Paint(const ArgbImage& picture) = 0;
     // The window's shape: the key colour cut out of `picture`, or the screen door where it is
     // thinned, whose holes still take the picture's clicks. Systems whose windows blend their
@@ -85,6 +86,11 @@ public:
     // The whole desktop, in the window system's pixels.
     virtual int DesktopWidth() const = 0;
     virtual int DesktopHeight() const = 0;
+    // Device pixels a pixel of the window system's, where the surface's window system counts
+    // logical pixels and shows a picture drawn at this scale at the size Place gave (Wayland: the
+    // scale of the output the surface is on). 0 where its pixels are the device's and the
+    // toolkit's scale holds.
+    virtual double DeviceScale() const { return 0; }
     // Whether something blends the window's opacity now; where nothing does, the shape has to
     // show it (a screen door).
     virtual bool OpacityShows() const = 0;

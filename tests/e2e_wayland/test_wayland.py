@@ -1,9 +1,9 @@
 """End to end on Wayland (a private headless sway): the overlay is a layer surface showing the
 picture exactly with the key colour cut out; a drag with the left button moves it exactly as far
 as the pointer and a double-click ends the program; the key colour and a hidden overlay let
-clicks through to the window below; the Settings window is a Wayland window with following
-greyed out; where no input device can be read the program says what to do and runs on; and
-nothing of it shows over swaylock while the session says it is locked."""
+clicks through to the window below; the Settings window is a floating Wayland window with
+following greyed out; where no input device can be read the program says what to do and runs on;
+and nothing of it shows over swaylock while the session says it is locked."""
 
 import ast
 import glob
@@ -227,6 +227,10 @@ class DesktopWindowsTest(WaylandTestCase):
         program = self.start_program(env=self.A11Y)  # no settings file: a first run
         window = program.window("Settings")
         self.assertEqual(window["shell"], "xdg_shell", "the Settings window is no Wayland window")
+        # Of one size only, as its controls are laid out: sway floats it rather than tiling it
+        # over the output.
+        self.assertEqual(window["type"], "floating_con", "sway tiles the Settings window")
+        self.assertEqual((window["rect"]["width"], window["rect"]["height"]), (387, 313))
         app = program.accessible()
         settings = wait_until(lambda: app.find("filler", "Settings"), timeout=15, interval=0.3,
                               what="the Settings window's accessible")

@@ -4,7 +4,9 @@ Each test class gets its own sway (tests/support/headless-sway.sh: one 1280x1024
 background, run as an ordinary user, since sway refuses root). The program runs as that user, with
 the compositor's runtime folder, its own XDG_CONFIG_HOME (a settings file written beforehand) and
 no DISPLAY. Screenshots come from grim, the pointer is sway's seat cursor (swaymsg), and window
-lists are sway's tree. Only the Python standard library and command-line tools are used.
+lists are sway's tree. KWinSession and MutterSession run a private headless KWin or mutter the
+same way (tests/support/headless-kwin.sh, headless-mutter.sh), each on a session bus of its own.
+Only the Python standard library and command-line tools are used.
 """
 
 import contextlib
@@ -29,6 +31,8 @@ from xharness import (KEY_COLOUR, accessible_application, program_path,  # noqa:
                       write_settings)
 
 SWAY_SCRIPT = os.path.join(HERE, "..", "support", "headless-sway.sh")
+KWIN_SCRIPT = os.path.join(HERE, "..", "support", "headless-kwin.sh")
+MUTTER_SCRIPT = os.path.join(HERE, "..", "support", "headless-mutter.sh")
 BLACK = (0, 0, 0)  # sway's background in the test configuration
 
 
@@ -38,6 +42,33 @@ def missing_tools():
     if os.geteuid() != 0:
         missing.append("root (to run sway as an ordinary user)")
     return missing
+
+
+def kwin_missing_tools():
+    """What this machine lacks to run the tests on KWin: KWin too runs as an ordinary user."""
+    missing = [tool for tool in ("kwin_wayland", "dbus-run-session", "gdbus", "runuser")
+               if not shutil.which(tool)]
+    if os.geteuid() != 0:
+        missing.append("root (to run KWin as an ordinary user)")
+    return missing
+
+
+def mutter_missing_tools():
+    """What this machine lacks to run the tests on mutter, with XWayland."""
+    missing = [tool for tool in ("mutter", "Xwayland", "dbus-run-session", "xprop", "xdotool",
+                                 "runuser") if not shutil.which(tool)]
+    if os.geteuid() != 0:
+        missing.append("root (to run mutter as an ordinary user)")
+    return missing
+
+
+def built_helper(name):
+    """A helper program built beside the tests."""
+    build = os.environ.get("VP_BUILD_DIR") or os.path.dirname(program_path())
+    path = os.path.abspath(os.path.join(build, "tests", "e2e_wayland", name))
+    if not os.access(path, os.X_OK):
+        raise RuntimeError("helper not built: " + path)
+    return path
 
 
 def click_target_path():
@@ -277,7 +308,10 @@ class WaylandSession:
         finally:
             stop_process(proc)
             self._procs.remove(proc)
-        return subprocess.CompletedProcess(args, proc.returncode, out.decode(), err.decode())
+        done = subprocess.CompletedProcess(args, proc.returncode, out.decode(errors="replace"),
+                                           err.decode(errors="replace"))
+        done.stdout_bytes = out
+        return done
 
     def run(self, args, check=True, **kw):
         result = subprocess.run(args, env=self.env(), capture_output=True, text=True,
@@ -350,6 +384,122 @@ class WaylandSession:
             self.press()
             self.release()
         self.park_pointer()
+
+
+class KWinSession(WaylandSession):
+    """A private headless KWin (tests/support/headless-kwin.sh) at a scale, with its own session
+    bus; screenshots in device pixels through its ScreenShot2 interface. It has no sway tree and
+    no seat commands: only the program, its screenshots and its bus."""
+
+    def __init__(self, scale=1):
+        super().__init__()
+        self.scale = scale
+        self._scripts = []
+
+    def start(self):
+        try:
+            out = subprocess.run([KWIN_SCRIPT, "start", self.sway_dir, str(self.scale)],
+                                 capture_output=True, text=True, timeout=120)
+            if out.returncode != 0:
+                raise RuntimeError("KWin did not start: " + out.stderr)
+            lines = dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
+            self.display = lines["WAYLAND_DISPLAY"]
+            self.bus_address = lines["DBUS_SESSION_BUS_ADDRESS"]
+            self.user = lines["KWIN_USER"]
+            self.home = self.user_folder("home")
+            self.screen = (self.screenshot().width, self.screenshot().height)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def stop(self):
+        for proc in reversed(self._procs):
+            stop_process(proc)
+        self._procs = []
+        subprocess.run([KWIN_SCRIPT, "stop", self.sway_dir], capture_output=True, timeout=60)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def screenshot(self):
+        result = self.user_run([built_helper("kwin_screenshot")])
+        if result.returncode != 0:
+            raise RuntimeError("no screenshot from KWin: " + result.stderr)
+        return read_ppm(result.stdout_bytes)
+
+    def env(self, **extra):
+        env = super().env(**extra)
+        env.pop("SWAYSOCK", None)
+        return env
+
+    STACKING_SCRIPT = """
+var windows = workspace.clientList().slice();
+windows.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+print("%s" + JSON.stringify(windows.map(function (w) {
+    return {caption: w.caption, noBorder: w.noBorder, closeable: w.closeable};
+})));
+"""
+
+    def stacking(self):
+        """KWin's windows, bottom to top, as a KWin script sees them (it prints them into KWin's
+        log): their caption, whether KWin draws them no frame, and whether they can be closed."""
+        mark = "vp-stacking-%d:" % len(self._scripts)
+        path = os.path.join(self.home, mark[:-1] + ".js")
+        with open(path, "w") as f:
+            f.write(self.STACKING_SCRIPT % mark)
+        os.chmod(path, 0o644)
+        self._scripts.append(path)
+        for call in (["loadScript", path, mark[:-1]], ["start"]):
+            self.user_run(["gdbus", "call", "--session", "-d", "org.kde.KWin", "-o", "/Scripting",
+                           "-m", "org.kde.kwin.Scripting." + call[0], *call[1:]])
+
+        def printed():
+            with open(os.path.join(self.sway_dir, "kwin.log"), errors="replace") as f:
+                for line in f:
+                    if mark in line:
+                        return (json.loads(line.split(mark, 1)[1]),)
+            return None
+        return wait_until(printed, timeout=10, what="the stacking in KWin's log")[0]
+
+
+class MutterSession(WaylandSession):
+    """A private headless mutter (tests/support/headless-mutter.sh) with XWayland and its own
+    session bus; its X side is read with the X tools (xprop, xdotool) as the session's user."""
+
+    def start(self):
+        try:
+            out = subprocess.run([MUTTER_SCRIPT, "start", self.sway_dir], capture_output=True,
+                                 text=True, timeout=120)
+            if out.returncode != 0:
+                raise RuntimeError("mutter did not start: " + out.stderr)
+            lines = dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
+            self.display = lines["WAYLAND_DISPLAY"]
+            self.bus_address = lines["DBUS_SESSION_BUS_ADDRESS"]
+            self.x_display, self.xauthority = lines["DISPLAY"], lines["XAUTHORITY"]
+            self.user = lines["MUTTER_USER"]
+            self.home = self.user_folder("home")
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def stop(self):
+        for proc in reversed(self._procs):
+            stop_process(proc)
+        self._procs = []
+        subprocess.run([MUTTER_SCRIPT, "stop", self.sway_dir], capture_output=True, timeout=60)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def user_env(self, **extra):
+        return super().user_env(DISPLAY=self.x_display, XAUTHORITY=self.xauthority, **extra)
+
+    def x(self, *args):
+        """An X tool's output on the session's XWayland, run as its user."""
+        result = self.user_run(list(args))
+        return result.stdout if result.returncode == 0 else ""
+
+    def log(self):
+        with open(os.path.join(self.sway_dir, "mutter.log"), errors="replace") as f:
+            return f.read()
 
 
 def descendants(pid):

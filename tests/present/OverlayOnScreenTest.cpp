@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BlockText.h"
@@ -15,15 +17,19 @@ namespace {
 // The window system's side, as a log of what the overlay asked of it.
 class RecordingSurface final : public IOverlaySurface {
 public:
-    explicit RecordingSurface(std::vector<std::string>& log, IHintBalloon* ownHints)
-        : log_(log), ownHints_(ownHints) {}
+    explicit RecordingSurface(std::vector<std::string>& log, IHintBalloon* ownHints,
+                              const double& deviceScale)
+        : log_(log), ownHints_(ownHints), deviceScale_(deviceScale) {}
     void Show() override { log_.push_back("show"); }
     void Hide() override { log_.push_back("hide"); }
     void Place(int x, int y, int w, int h) override {
         log_.push_back("place " + std::to_string(x) + "," + std::to_string(y) + " " +
                        std::to_string(w) + "x" + std::to_string(h));
     }
-    void Paint(const ArgbImage&) override { log_.push_back("paint"); }
+    void Paint(const ArgbImage& picture) override {
+        log_.push_back("paint");
+        painted = {picture.Width(), picture.Height()};
+    }
     void Cut(const OverlayShape&, const ArgbImage&) override { log_.push_back("cut"); }
     void SetOpacity(std::uint8_t alpha, std::optional<ColorValue>) override {
         log_.push_back("opacity " + std::to_string(alpha));
@@ -39,10 +45,14 @@ public:
     bool OpacityShows() const override { return true; }
     std::uintptr_t WindowId() const override { return 1; }
     IHintBalloon* OwnHints() override { return ownHints_; }
+    double DeviceScale() const override { return deviceScale_; }
+
+    std::pair<int, int> painted;
 
 private:
     std::vector<std::string>& log_;
     IHintBalloon* ownHints_;
+    const double& deviceScale_;
 };
 
 class RecordingHints final : public IHintBalloon {
@@ -69,7 +79,9 @@ protected:
             [this, ownHints](const OverlaySurfaceStart& start, IOverlaySurfaceEvents& events) {
                 started = start;
                 events_ = &events;
-                return std::make_unique<RecordingSurface>(log, ownHints);
+                auto surface = std::make_unique<RecordingSurface>(log, ownHints, deviceScale);
+                surface_ = surface.get();
+                return surface;
             });
         h.app.OnDispatched = [this] { onScreen->Sync(); };
         h.app.Run(h.clock);
@@ -103,6 +115,9 @@ protected:
     std::unique_ptr<OverlayOnScreen> onScreen;
     OverlaySurfaceStart started;
     IOverlaySurfaceEvents* events_ = nullptr;
+    // The surface's own scale (0: none, the toolkit's holds).
+    double deviceScale = 0;
+    RecordingSurface* surface_ = nullptr;
     int terminated = 0;
 };
 
@@ -151,6 +166,47 @@ TEST_P(OnScreenScaled, ADragOfTheIdlePictureMovesTheWindowByThePointersPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, OnScreenScaled, ::testing::Values(1.0, 2.0));
+
+// A surface that draws at a scale of its own (a Wayland output's, whole or fractional) is placed
+// and sized in the form's units whatever the toolkit's scale, gets its picture drawn for every
+// device pixel, takes the pointer in the form's units, and is drawn anew at once when its scale
+// changes, either way.
+TEST_F(OnScreen, ASurfaceOfItsOwnScaleIsSizedInUnitsAndDrawnPerDevicePixel) {
+    deviceScale = 2;
+    Make(3.0);  // the toolkit's scale plays no part
+    const int width = form().Width, height = form().Height;
+    const std::string place = "place " + std::to_string(form().Left) + "," +
+                              std::to_string(form().Top) + " " + std::to_string(width) + "x" +
+                              std::to_string(height);
+    EXPECT_NE(std::find(log.begin(), log.end(), place), log.end());
+    EXPECT_EQ(surface_->painted, std::make_pair(2 * width, 2 * height));
+    EXPECT_EQ(form().screenWidth, width);
+
+    for (const double scale : {1.5, 1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        deviceScale = scale;
+        log.clear();
+        events_->ScreenChanged();
+        EXPECT_EQ(surface_->painted, std::make_pair(static_cast<int>(std::lround(width * scale)),
+                                                    static_cast<int>(std::lround(height * scale))));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "paint"), 1);
+        // The window keeps its place and size in units.
+        for (const std::string& l : log) {
+            if (l.rfind("place", 0) == 0) {
+                EXPECT_EQ(l, place);
+            }
+        }
+    }
+
+    const int left = form().Left, top = form().Top;
+    Send(At(PointerEvent::Kind::kPress, 2, 2));
+    PointerEvent move = At(PointerEvent::Kind::kMove, 2, 2);
+    move.screenX += 31;
+    move.screenY += 11;
+    Send(move, MouseButton::kLeft, MouseButton::kLeft);
+    EXPECT_EQ(form().Left, left + 31);
+    EXPECT_EQ(form().Top, top + 11);
+}
 
 // Two left presses within the system's time and rectangle end the program; the right button's,
 // slow ones and one press never do.

@@ -148,7 +148,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
     });
     if (action.showSettings) showSettings();
-    if (!platform->startProblems.empty())
-        QTimer::singleShot(0, &qapp, [&] { start.ShowStartProblems(); });
+    // Once the start-up task has run, which opens the Settings window on a first run: the box
+    // then belongs to that window and comes in front of it. Two seconds at most, also where the
+    // task keeps failing.
+    bool problemsShown = platform->startProblems.empty();
+    const auto showProblems = [&] {
+        if (problemsShown) return;
+        problemsShown = true;
+        start.ShowStartProblems();
+    };
+    start.AddView([&] {
+        if (!problemsShown && !app.Overlay().startupTimer.Enabled())
+            QTimer::singleShot(0, &qapp, showProblems);
+    });
+    if (!problemsShown) QTimer::singleShot(2000, &qapp, showProblems);
     return QApplication::exec();
 }

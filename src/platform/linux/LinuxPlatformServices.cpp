@@ -10,8 +10,16 @@ namespace vp {
 
 // The Linux program works with the session's own window system: X11, or Wayland.
 PlatformServices CreatePlatformServices() {
-    if (ChooseSession(&ProcessEnvironment).system == WindowSystem::kWayland)
-        return CreateWaylandPlatformServices();
+    if (ChooseSession(&ProcessEnvironment).system == WindowSystem::kWayland) {
+        PlatformServices services = CreateWaylandPlatformServices();
+        // Where the overlay is an X window under XWayland (no layer shell: GNOME), the dialogs
+        // and the tray go there too: the compositor's X window manager gives them title bars,
+        // which Qt draws on Wayland only with a client buffer integration it is not given here,
+        // and the overlay's hints show.
+        if (!CompositorOffersLayerShell() && !ProcessEnvironment("DISPLAY").empty())
+            services.toolkitPlatform = "xcb";
+        return services;
+    }
     PlatformServices services = CreateX11PlatformServices();
     // Also under a Wayland session with VP_BACKEND=x11: the dialogs on the overlay's server.
     services.toolkitPlatform = "xcb";

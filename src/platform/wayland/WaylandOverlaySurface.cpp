@@ -15,7 +15,10 @@
 #include <string>
 #include <utility>
 
+#include "fractional-scale-client-protocol.h"
 #include "layer-shell-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-output-client-protocol.h"
 
 namespace vp {
 
@@ -94,9 +97,17 @@ struct WaylandOverlaySurface::Output {
     int modeHeight = 0;
     int scale = 1;
     bool turned = false;
+    // Its size in logical pixels where the compositor tells it (xdg-output): at a fractional
+    // scale the mode divided by the whole-number scale is not.
+    zxdg_output_v1* logical = nullptr;
+    int logicalWidth = 0;
+    int logicalHeight = 0;
     // As the last done event left it.
     int width = 0;
     int height = 0;
+
+    void Describe(zxdg_output_manager_v1* manager);
+    void Release();
 };
 
 struct WaylandOverlaySurface::Buffer {
@@ -143,10 +154,7 @@ struct WaylandOverlaySurface::Listeners {
                                        [&](const auto& o) { return o->name == name; });
         if (gone == outputs.end()) return;
         if (s.surfaceOutput_ == (*gone)->proxy) s.surfaceOutput_ = nullptr;
-        if ((*gone)->version >= WL_OUTPUT_RELEASE_SINCE_VERSION)
-            wl_output_release((*gone)->proxy);
-        else
-            wl_output_destroy((*gone)->proxy);
+        (*gone)->Release();
         outputs.erase(gone);
         s.UpdateDesktop();
     }
@@ -169,10 +177,15 @@ struct WaylandOverlaySurface::Listeners {
     }
     static void OutputDone(void* data, wl_output*) {
         auto* o = static_cast<Output*>(data);
-        const int width = o->modeWidth / o->scale;
-        const int height = o->modeHeight / o->scale;
-        o->width = o->turned ? height : width;
-        o->height = o->turned ? width : height;
+        if (o->logicalWidth > 0 && o->logicalHeight > 0) {
+            o->width = o->logicalWidth;
+            o->height = o->logicalHeight;
+        } else {
+            const int width = o->modeWidth / o->scale;
+            const int height = o->modeHeight / o->scale;
+            o->width = o->turned ? height : width;
+            o->height = o->turned ? width : height;
+        }
         o->owner->UpdateDesktop();
     }
     static void OutputName(void*, wl_output*, const char*) {}
@@ -183,6 +196,29 @@ struct WaylandOverlaySurface::Listeners {
                                                    .scale = &OutputScale,
                                                    .name = &OutputName,
                                                    .description = &OutputDescription};
+
+    static void LogicalPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+    static void LogicalSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+        auto* o = static_cast<Output*>(data);
+        o->logicalWidth = width;
+        o->logicalHeight = height;
+    }
+    // Before version 3; from then on the wl_output's done follows.
+    static void LogicalDone(void* data, zxdg_output_v1*) { OutputDone(data, nullptr); }
+    static void LogicalName(void*, zxdg_output_v1*, const char*) {}
+    static void LogicalDescription(void*, zxdg_output_v1*, const char*) {}
+    static constexpr zxdg_output_v1_listener kLogical = {.logical_position = &LogicalPosition,
+                                                         .logical_size = &LogicalSize,
+                                                         .done = &LogicalDone,
+                                                         .name = &LogicalName,
+                                                         .description = &LogicalDescription};
+
+    static void PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
+        WaylandOverlaySurface& s = Of(data);
+        s.preferredScale_ = scale;
+        s.UpdateDesktop();
+    }
+    static constexpr wp_fractional_scale_v1_listener kFractionalScale = {&PreferredScale};
 
     static void SeatCapabilities(void* data, wl_seat* seat, std::uint32_t caps) {
         WaylandOverlaySurface& s = Of(data);
@@ -310,6 +346,22 @@ struct WaylandOverlaySurface::Listeners {
     static constexpr wl_callback_listener kPlaceSync = {&PlaceDone};
 };
 
+void WaylandOverlaySurface::Output::Describe(zxdg_output_manager_v1* manager) {
+    if (logical || !manager) return;
+    logical = zxdg_output_manager_v1_get_xdg_output(manager, proxy);
+    zxdg_output_v1_add_listener(logical, &Listeners::kLogical, this);
+}
+
+void WaylandOverlaySurface::Output::Release() {
+    if (logical) zxdg_output_v1_destroy(logical);
+    logical = nullptr;
+    if (version >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(proxy);
+    else
+        wl_output_destroy(proxy);
+    proxy = nullptr;
+}
+
 WaylandOverlaySurface::WaylandOverlaySurface(const OverlaySurfaceStart& start,
                                              IOverlaySurfaceEvents& events)
     : events_(events),
@@ -352,9 +404,12 @@ void WaylandOverlaySurface::Disconnect() {
     placeSyncs_.clear();
     if (pointer_) wl_pointer_destroy(pointer_);
     if (seat_) wl_seat_destroy(seat_);
-    for (const auto& o : outputs_) wl_output_destroy(o->proxy);
+    for (const auto& o : outputs_) o->Release();
     outputs_.clear();
     if (shm_) wl_shm_destroy(shm_);
+    if (viewporter_) wp_viewporter_destroy(viewporter_);
+    if (fractionalScales_) wp_fractional_scale_manager_v1_destroy(fractionalScales_);
+    if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
     if (layerShell_) {
         if (layerShellVersion_ >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
             zwlr_layer_shell_v1_destroy(layerShell_);
@@ -381,6 +436,15 @@ void WaylandOverlaySurface::Bind(std::uint32_t name, const char* interface, std:
     } else if (what == kLayerShell && !layerShell_) {
         layerShellVersion_ = std::min(version, 4u);
         layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, 4));
+    } else if (what == wp_viewporter_interface.name && !viewporter_) {
+        viewporter_ = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
+    } else if (what == wp_fractional_scale_manager_v1_interface.name && !fractionalScales_) {
+        fractionalScales_ = static_cast<wp_fractional_scale_manager_v1*>(
+            bind(wp_fractional_scale_manager_v1_interface, 1));
+    } else if (what == zxdg_output_manager_v1_interface.name && !xdgOutputs_) {
+        xdgOutputs_ =
+            static_cast<zxdg_output_manager_v1*>(bind(zxdg_output_manager_v1_interface, 3));
+        for (const auto& o : outputs_) o->Describe(xdgOutputs_);
     } else if (what == wl_seat_interface.name && !seat_) {
         // The first seat's pointer is the one the user moves.
         seat_ = static_cast<wl_seat*>(bind(wl_seat_interface, 5));
@@ -392,6 +456,7 @@ void WaylandOverlaySurface::Bind(std::uint32_t name, const char* interface, std:
         output->version = std::min(version, 4u);
         output->proxy = static_cast<wl_output*>(bind(wl_output_interface, 4));
         wl_output_add_listener(output->proxy, &Listeners::kOutput, output.get());
+        output->Describe(xdgOutputs_);
         outputs_.push_back(std::move(output));
     }
 }
@@ -405,11 +470,24 @@ void WaylandOverlaySurface::MakeSurface() {
     layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(layerShell_, surface_, nullptr,
                                                           createdLayer_, namespace_.c_str());
     zwlr_layer_surface_v1_add_listener(layerSurface_, &Listeners::kLayerSurface, this);
+    // A fractional scale is drawn at through a viewport; without both, at the output's
+    // whole-number scale.
+    if (viewporter_ && fractionalScales_) {
+        viewport_ = wp_viewporter_get_viewport(viewporter_, surface_);
+        fractionalScale_ =
+            wp_fractional_scale_manager_v1_get_fractional_scale(fractionalScales_, surface_);
+        wp_fractional_scale_v1_add_listener(fractionalScale_, &Listeners::kFractionalScale, this);
+    }
     role_ = Role::kUnconfigured;
     mapped_ = false;
 }
 
 void WaylandOverlaySurface::DropSurface() {
+    if (fractionalScale_) wp_fractional_scale_v1_destroy(fractionalScale_);
+    if (viewport_) wp_viewport_destroy(viewport_);
+    fractionalScale_ = nullptr;
+    viewport_ = nullptr;
+    preferredScale_ = 0;
     if (layerSurface_) zwlr_layer_surface_v1_destroy(layerSurface_);
     if (surface_) wl_surface_destroy(surface_);
     layerSurface_ = nullptr;
@@ -473,6 +551,7 @@ void WaylandOverlaySurface::Apply() {
     if (placeChanged_) {
         zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<std::uint32_t>(width_),
                                        static_cast<std::uint32_t>(height_));
+        if (viewport_) wp_viewport_set_destination(viewport_, width_, height_);
         zwlr_layer_surface_v1_set_margin(layerSurface_, y_, 0, 0, x_);
         changed = true;
     }
@@ -486,6 +565,7 @@ void WaylandOverlaySurface::Apply() {
         // Without memory for a picture the surface cannot map; it tries again at the next change.
         if (!buffer && !mapped_) return;
         if (buffer) {
+            SetScale(*buffer);
             wl_surface_attach(surface_, buffer->proxy, 0, 0);
             if (compositorVersion_ >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
                 wl_surface_damage_buffer(surface_, 0, 0, buffer->width, buffer->height);
@@ -515,6 +595,20 @@ void WaylandOverlaySurface::Apply() {
     wl_surface_commit(surface_);
     ++commits_;
     mapped_ = true;
+}
+
+void WaylandOverlaySurface::SetScale(const Buffer& buffer) {
+    if (viewport_) {
+        // Shown at the surface's size, whatever the buffer's.
+        wp_viewport_set_destination(viewport_, width_, height_);
+        return;
+    }
+    if (compositorVersion_ < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) return;
+    // A whole number of device pixels a logical one on both axes, or none at all.
+    const int scale = buffer.width / width_;
+    const bool whole =
+        scale >= 1 && buffer.width == width_ * scale && buffer.height == height_ * scale;
+    wl_surface_set_buffer_scale(surface_, whole ? scale : 1);
 }
 
 WaylandOverlaySurface::Buffer* WaylandOverlaySurface::DrawBuffer() {
@@ -580,6 +674,17 @@ void WaylandOverlaySurface::SetInputRegion() {
     wl_region* region = wl_compositor_create_region(compositor_);
     if (!clicksThrough_ && !picture_.Empty()) {
         const std::uint32_t keyRgb = key_ ? ArgbOf(*key_) & 0xFFFFFFu : 0xFFFFFFFFu;
+        // The region is in logical pixels; each takes clicks as the device pixel at its centre
+        // shows, which at scale 1 is its own.
+        const int width = std::min(width_, picture_.Width());
+        const int height = std::min(height_, picture_.Height());
+        auto deviceOf = [](int logical, int logicalSide, int deviceSide) {
+            const auto at = (2 * static_cast<long long>(logical) + 1) * deviceSide /
+                            (2 * static_cast<long long>(logicalSide));
+            return static_cast<int>(std::min<long long>(at, deviceSide - 1));
+        };
+        std::vector<int> columns(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) columns[x] = deviceOf(x, width_, picture_.Width());
         // Each row's runs; a row with the same runs as the one above makes that band taller.
         struct Run {
             int x, width;
@@ -591,16 +696,17 @@ void WaylandOverlaySurface::SetInputRegion() {
             for (const Run& r : band)
                 wl_region_add(region, r.x, bandTop, r.width, bottom - bandTop);
         };
-        for (int y = 0; y < picture_.Height(); ++y) {
-            const std::uint32_t* line = picture_.Row(y);
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* line = picture_.Row(deviceOf(y, height_, picture_.Height()));
+            auto opaque = [&](int x) { return (line[columns[x]] & 0xFFFFFFu) != keyRgb; };
             row.clear();
-            for (int x = 0; x < picture_.Width();) {
-                if ((line[x] & 0xFFFFFFu) == keyRgb) {
+            for (int x = 0; x < width;) {
+                if (!opaque(x)) {
                     ++x;
                     continue;
                 }
                 const int start = x;
-                while (x < picture_.Width() && (line[x] & 0xFFFFFFu) != keyRgb) ++x;
+                while (x < width && opaque(x)) ++x;
                 row.push_back({start, x - start});
             }
             if (y > 0 && row == band) continue;
@@ -608,7 +714,7 @@ void WaylandOverlaySurface::SetInputRegion() {
             band.swap(row);
             bandTop = y;
         }
-        addBand(picture_.Height());
+        addBand(height);
     }
     wl_surface_set_input_region(surface_, region);
     wl_region_destroy(region);
@@ -621,9 +727,13 @@ void WaylandOverlaySurface::UpdateDesktop() {
     if (!output && !outputs_.empty()) output = outputs_.front().get();
     const int width = output ? output->width : 0;
     const int height = output ? output->height : 0;
-    if (width == desktopWidth_ && height == desktopHeight_) return;
+    const double scale = preferredScale_ > 0 ? preferredScale_ / 120.0
+                         : output            ? output->scale
+                                             : 1.0;
+    if (width == desktopWidth_ && height == desktopHeight_ && scale == deviceScale_) return;
     desktopWidth_ = width;
     desktopHeight_ = height;
+    deviceScale_ = scale;
     news_.push_back({true, {}});
 }
 
@@ -698,6 +808,8 @@ void WaylandOverlaySurface::Place(int x, int y, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (x == x_ && y == y_ && width == width_ && height == height_) return;
+    // The input region is in logical pixels.
+    if (width != width_ || height != height_) regionChanged_ = true;
     x_ = x;
     y_ = y;
     width_ = width;

@@ -20,8 +20,13 @@ struct wl_registry;
 struct wl_seat;
 struct wl_shm;
 struct wl_surface;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
+struct wp_viewporter;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct zxdg_output_manager_v1;
 
 namespace vp {
 
@@ -32,7 +37,9 @@ namespace vp {
 // a shared-memory buffer with real alpha: the opacity scales every pixel's, the key colour's
 // pixels have none, and its input region is the picture without them. Hidden, it is unmapped (a
 // null buffer): it shows nothing and takes no clicks, and shows again after a fresh configure.
-// All state goes to the compositor on Flush.
+// Its size is in logical pixels; its picture is drawn at the scale of the output it is on (the
+// compositor's preferred fractional scale, shown through a viewport, where it offers both), so
+// that every device pixel is drawn. All state goes to the compositor on Flush.
 class WaylandOverlaySurface final : public IOverlaySurface {
 public:
     // Connects to $WAYLAND_DISPLAY; raises std::runtime_error when that fails or the compositor
@@ -44,8 +51,10 @@ public:
 
     void Show() override;
     void Hide() override;
-    // The margins from the output's top left corner, and the surface's size.
+    // The margins from the output's top left corner, and the surface's size in logical pixels.
     void Place(int x, int y, int width, int height) override;
+    // The picture at DeviceScale(): the buffer's scale, or the viewport's, makes it the
+    // surface's size.
     void Paint(const ArgbImage& picture) override;
     // Nothing: the key colour is cut by the alpha the picture is drawn with (SetOpacity).
     void Cut(const OverlayShape& shape, const ArgbImage& picture) override;
@@ -62,6 +71,9 @@ public:
     // The logical size of the output the surface is on (until it is on one: the first output).
     int DesktopWidth() const override { return desktopWidth_; }
     int DesktopHeight() const override { return desktopHeight_; }
+    // The compositor's preferred scale for the surface where it tells one (fractional), else the
+    // scale of the output it is on (until it is on one: the first output's).
+    double DeviceScale() const override { return deviceScale_; }
     // The compositor always blends the buffer's alpha.
     bool OpacityShows() const override { return true; }
     // The surface's object id on its connection: stable unless the compositor closes the
@@ -97,6 +109,8 @@ private:
     // Sends everything that changed, with one commit.
     void Apply();
     Buffer* DrawBuffer();
+    // The buffer's size and scale for the surface's size.
+    void SetScale(const Buffer& buffer);
     void SetInputRegion();
     void UpdateDesktop();
     bool Usable();
@@ -116,12 +130,19 @@ private:
     wl_shm* shm_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     std::uint32_t layerShellVersion_ = 0;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScales_ = nullptr;
+    zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     wl_output* surfaceOutput_ = nullptr;
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layerSurface_ = nullptr;
+    wp_viewport* viewport_ = nullptr;
+    wp_fractional_scale_v1* fractionalScale_ = nullptr;
+    // The preferred scale in 120ths, 0 until the compositor tells one.
+    std::uint32_t preferredScale_ = 0;
     std::uintptr_t surfaceId_ = 0;
     std::vector<std::unique_ptr<Buffer>> buffers_;
     std::vector<std::unique_ptr<PlaceSync>> placeSyncs_;
@@ -162,6 +183,7 @@ private:
     bool inside_ = false;
     int desktopWidth_ = 0;
     int desktopHeight_ = 0;
+    double deviceScale_ = 1.0;
     bool lost_ = false;
     std::deque<News> news_;
 };

@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -64,9 +65,26 @@ PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     return picture;
 }
 
+namespace {
+
+// The program's window the user sees now (the Settings window on a first run), the active one
+// first; null for none.
+QWidget* ShownWindow() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowType() == Qt::Window) return widget;
+    return nullptr;
+}
+
+}  // namespace
+
 bool QtErrorBox::Show(const std::string& title, const std::string& text) {
+    // A box that belongs to the window shown comes in front of it on every desktop: on Wayland
+    // nothing keeps a window above the others but this, and KDE Plasma put a box shown after the
+    // Settings window behind it.
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel);
+                    QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
+                    ShownWindow());
     box.setDefaultButton(QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return box.exec() == QMessageBox::Ok;

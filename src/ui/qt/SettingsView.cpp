@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,8 +159,16 @@ void SettingsView::Sync() {
 void SettingsView::Apply(const SettingsPresenter::Changes& changes) {
     const SettingsPresenter::ShownWindow& window = presenter_.Window();
     if (changes.window & SettingsPresenter::kTitle) setWindowTitle(FromCp1252(window.title));
-    if (changes.window & SettingsPresenter::kClientSize)
-        resize(window.clientWidth, window.clientHeight);
+    if (changes.window & SettingsPresenter::kClientSize) {
+        // A tiling Wayland compositor (sway) stretches a window of no fixed size over the output,
+        // far from its controls laid out for one size; one whose least and largest sizes are
+        // the same it floats. X11's window managers place it as it is, and there its frame stays
+        // sizeable.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            setFixedSize(window.clientWidth, window.clientHeight);
+        else
+            resize(window.clientWidth, window.clientHeight);
+    }
     if (changes.window & SettingsPresenter::kStayOnTop) SetStayOnTop(*this, window.stayOnTop);
     for (const SettingsPresenter::ControlChange& c : changes.controls)
         ApplyToControl(c.index, c.fields);

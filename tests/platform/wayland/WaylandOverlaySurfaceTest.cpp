@@ -233,18 +233,30 @@ TEST_F(WaylandOverlaySurfaceTest, PlaceMovesItAndHiddenItShowsNothingUntilShownA
     EXPECT_EQ(Screen(260, 310, 6, 4), std::vector<std::uint32_t>(24, 0x00FF00u));
 }
 
+// The output's logical size and its scale, also a fractional one, which sway 1.7 tells clients
+// rounded up (it scales their pictures down) and the mode divided by it does not give.
 TEST_F(WaylandOverlaySurfaceTest, TheDesktopIsTheOutputsLogicalSizeAndItsChangesAreNews) {
     NewSurface();
     ShowPicture(0, 0, Plain(4, 4));
     EXPECT_EQ(surface_->DesktopWidth(), 1280);
     EXPECT_EQ(surface_->DesktopHeight(), 1024);
-    ASSERT_TRUE(sway_->Command("output HEADLESS-1 scale 2"));
-    const bool told = TakeNewsUntil([&] { return surface_->DesktopWidth() == 640; });
-    ASSERT_TRUE(sway_->Command("output HEADLESS-1 scale 1"));
-    EXPECT_TRUE(told);
-    EXPECT_EQ(surface_->DesktopHeight(), 512);
-    EXPECT_GE(events_.screenChanges, 1);
-    EXPECT_TRUE(TakeNewsUntil([&] { return surface_->DesktopWidth() == 1280; }));
+    EXPECT_EQ(surface_->DeviceScale(), 1.0);
+    struct Case {
+        const char* scale;
+        int width, height;
+        double deviceScale;
+    };
+    for (const Case& c :
+         {Case{"2", 640, 512, 2.0}, Case{"1.5", 853, 682, 2.0}, Case{"1", 1280, 1024, 1.0}}) {
+        SCOPED_TRACE(c.scale);
+        ASSERT_TRUE(sway_->Command(std::string("output HEADLESS-1 scale ") + c.scale));
+        EXPECT_TRUE(TakeNewsUntil([&] {
+            return surface_->DesktopWidth() == c.width && surface_->DeviceScale() == c.deviceScale;
+        })) << surface_->DesktopWidth()
+            << " " << surface_->DeviceScale();
+        EXPECT_EQ(surface_->DesktopHeight(), c.height);
+    }
+    EXPECT_GE(events_.screenChanges, 3);
 }
 
 // Kept in front, a surface is in the overlay layer, over every surface of the top layer whenever
