@@ -144,21 +144,26 @@ class CaptionsAtEachDpiTest(OverlayCase):
         pass
 
     def test_the_overlay_and_the_widest_captions_at_96_144_and_192_dpi(self):
-        self.addCleanup(self.wine.set_dpi, None)
         for dpi in (96, 144, 192):
             with self.subTest(dpi=dpi):
                 self.wine.set_dpi(dpi)
+                self.addCleanup(self.wine.set_dpi, None)
                 self.scale = dpi / 96
-                OverlayCase.setUp(self)
-                width, height = self.x.geometry(self.window)[2:]
-                rows = round(xharness.CAPTION_STRIP * self.scale)
-                for key in self.WIDEST:
-                    pattern = self.caption("Control_L", key)
-                    self.assertLess(max(x for x, _ in pattern), width - 1,
-                                    f"{key}'s caption cut at the right")
-                    self.assertLess(max(y for _, y in pattern), rows - 1,
-                                    f"{key}'s caption cut at the bottom")
-                self.doCleanups()
+                try:
+                    self.check_captions()
+                finally:
+                    self.doCleanups()
+
+    def check_captions(self):
+        OverlayCase.setUp(self)
+        width = self.x.geometry(self.window)[2]
+        rows = round(xharness.CAPTION_STRIP * self.scale)
+        for key in self.WIDEST:
+            pattern = self.caption("Control_L", key)
+            self.assertLess(max(x for x, _ in pattern), width - 1,
+                            f"{key}'s caption cut at the right")
+            self.assertLess(max(y for _, y in pattern), rows - 1,
+                            f"{key}'s caption cut at the bottom")
 
 
 if __name__ == "__main__":
