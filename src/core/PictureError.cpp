@@ -19,11 +19,17 @@ std::string PictureErrorText(const std::string& path, const std::vector<std::str
         case PictureProblem::kNoAccess:
             reason = "permission denied";
             break;
+        case PictureProblem::kInUse:
+            reason = "the file is in use by another program";
+            break;
         case PictureProblem::kTooBig:
             reason = "the picture is too big";
             break;
+        case PictureProblem::kNotAPicture:
+            reason = "the file is not a picture";
+            break;
         case PictureProblem::kDamaged:
-            reason = "the file is damaged or not a picture";
+            reason = "the file is damaged";
             break;
     }
     if (!detail.empty()) reason += " (" + detail + ")";

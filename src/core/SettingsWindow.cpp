@@ -19,6 +19,14 @@ void MoveQuietly(ScrollBar& bar, int position) {
     bar.OnChange = std::move(handler);
 }
 
+// Ticks or unticks the box without running its handler, which would store the state again (and
+// the Hide box's would tick the Follow box).
+void CheckQuietly(CheckBox& box, bool checked) {
+    auto handler = std::exchange(box.OnChange, nullptr);
+    box.SetChecked(checked);
+    box.OnChange = std::move(handler);
+}
+
 // The numbers a Set button takes, as its label shows them; `to` sits between them.
 std::string RangeText(const StoredValue& value, const std::string& to) {
     const Range range = value.setButton->range;
@@ -158,8 +166,11 @@ void SettingsWindow::FillPictureSize() {
 }
 
 void SettingsWindow::Open() {
-    if (!Visible && filled_)
+    if (!Visible && filled_) {
         for (Field& field : fields_) ShowStored(field, true);
+        ShowStored(followCheck, stored::kFollowPointer);
+        ShowStored(hideUntilClickCheck, stored::kHideUntilClick);
+    }
     Show();
 }
 
@@ -183,6 +194,13 @@ void SettingsWindow::ShowStored(Field& field, bool dropTyping) {
     }
     MoveQuietly(field.bar, number);
     if (!Typed(field.edit) && !Shows(field.edit, number)) Put(field.edit, std::to_string(number));
+}
+
+// A value that reads as neither on nor off (missing, or a read that failed) leaves the box as it
+// is: the start-up fill has settled what such a value means.
+void SettingsWindow::ShowStored(CheckBox& box, const StoredValue& value) {
+    const std::int32_t stored = Key().Read(value);
+    if (stored == stored::kOn || stored == stored::kOff) CheckQuietly(box, stored == stored::kOn);
 }
 
 bool SettingsWindow::Typed(const Edit& edit) const {

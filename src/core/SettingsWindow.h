@@ -73,8 +73,9 @@ public:
     void FillFromStore();
     void FillPictureSize();
 
-    // The Settings command. A hidden window first shows what is stored now, dropping what was
-    // typed and never set before it was closed; a window already open stays as the user has it.
+    // The Settings command. A hidden window first shows what is stored now, check boxes included
+    // (quietly: showing stores nothing), dropping what was typed and never set before it was
+    // closed; a window already open stays as the user has it.
     void Open();
     // Once the start-up fill is done: every bar, and every edit box the user has not typed in
     // since its group's last Set, shows the stored value, so that a Set writes back only what
@@ -123,6 +124,7 @@ private:
     // Puts text into the box as the window's own, not the user's.
     void Put(Edit& edit, std::string text);
     void ShowStored(Field& field, bool dropTyping);
+    void ShowStored(CheckBox& box, const StoredValue& value);
 
     Application& app_;
     std::vector<Placement> controls_;

@@ -22,6 +22,18 @@ int DeviceAt(int units, double scale) {
     return static_cast<int>(std::lround(units * scale));
 }
 
+std::string LookOf(const Label& label) {
+    const FontSpec& f = label.Font;
+    return f.Name + '/' + std::to_string(f.Height) + '/' + std::to_string(f.Size) + '/' +
+           std::to_string(f.Bold) + '/' + std::to_string(f.Color) + '/' +
+           std::to_string(label.Color);
+}
+
+// A font's height in pixels at 96 DPI, where the model's points and pixels are designed.
+int PixelHeightOf(const FontSpec& font) {
+    return font.Size > 0 ? (font.Size * 96 + 36) / 72 : font.Height;
+}
+
 }  // namespace
 
 int FormCompositor::DeviceSide(int units, double scale) {
@@ -39,10 +51,7 @@ std::vector<FormCompositor::Drawn> FormCompositor::Describe(const Form& form) co
         }
         if (auto* label = c->As<Label>()) {
             e.caption = label->Caption;
-            const FontSpec& f = label->Font;
-            e.look = f.Name + '/' + std::to_string(f.Height) + '/' + std::to_string(f.Size) + '/' +
-                     std::to_string(f.Bold) + '/' + std::to_string(f.Color) + '/' +
-                     std::to_string(label->Color);
+            e.look = LookOf(*label);
         }
         d.push_back(std::move(e));
     }
@@ -100,10 +109,54 @@ void FormCompositor::DrawPicture(const vp::Image& image) {
     }
 }
 
+void FormCompositor::FitLabelsTo(std::vector<std::string> texts) {
+    fitTexts_ = std::move(texts);
+    fitted_.clear();
+    drawn_.clear();  // drawn again at the next Render
+}
+
+FontSpec FormCompositor::FontFor(const Label& label) {
+    if (fitTexts_.empty()) return label.Font;
+    const int roomWidth = width_ - label.Left, roomHeight = height_ - label.Top;
+    const auto key = std::tuple(LookOf(label), roomWidth, roomHeight, scale_);
+    if (auto found = fitted_.find(key); found != fitted_.end()) return found->second;
+    FontSpec font = label.Font;
+    if (!Fits(font, roomWidth, roomHeight)) {
+        // Smaller by whole pixels; one pixel high is as small as it goes.
+        font.Size = 0;
+        font.Height = PixelHeightOf(label.Font);
+        while (font.Height > 1 && !Fits(font, roomWidth, roomHeight)) --font.Height;
+    }
+    return fitted_[key] = font;
+}
+
+// Fits where no glyph pixel of any text lies in the room's last unit to the right or below, or
+// past it.
+bool FormCompositor::Fits(const FontSpec& font, int roomWidth, int roomHeight) {
+    const int right = DeviceSide(roomWidth - 1, scale_),
+              bottom = DeviceSide(roomHeight - 1, scale_);
+    Label sample("fit");
+    sample.Font = font;
+    for (const std::string& text : fitTexts_) {
+        sample.Caption = text;
+        const TextInk ink = text_.Ink(sample, scale_);
+        for (int y = 0; y < ink.deviceHeight; ++y)
+            for (int x = 0; x < ink.deviceWidth; ++x)
+                if (ink.Covers(x, y) && (x >= right || y >= bottom)) return false;
+    }
+    return true;
+}
+
 // The caption on a box of the label's colour as large as the text; an empty caption draws
 // nothing, not even its box (and needs no font).
-void FormCompositor::DrawLabel(const Label& label) {
-    if (label.Caption.empty()) return;
+void FormCompositor::DrawLabel(const Label& model) {
+    if (model.Caption.empty()) return;
+    Label label(model.Name());
+    label.Caption = model.Caption;
+    label.Left = model.Left;
+    label.Top = model.Top;
+    label.Color = model.Color;
+    label.Font = FontFor(model);
     const TextInk ink = text_.Ink(label, scale_);
     if (label.Color != kNoColor)
         Fill(label.Left, label.Top, ink.width, ink.height, colorOf_(label.Color));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ArgbImage.h"
@@ -35,6 +37,12 @@ public:
     // Device pixels of a side of `units` at `scale`.
     static int DeviceSide(int units, double scale);
 
+    // From now on each label is drawn in its font made as much smaller as it takes for the glyphs
+    // of every one of these texts to fit between the label's place and the form's right and
+    // bottom edges, a unit short of them; a label that names one of several things so keeps one
+    // size whichever it names. Without texts, labels keep their fonts.
+    void FitLabelsTo(std::vector<std::string> texts);
+
 private:
     struct Drawn {
         const void* control;
@@ -48,6 +56,9 @@ private:
     std::vector<Drawn> Describe(const Form& form) const;
     void DrawPicture(const vp::Image& image);
     void DrawLabel(const Label& label);
+    // The font the label is drawn in: its own, or the fitted one.
+    FontSpec FontFor(const Label& label);
+    bool Fits(const FontSpec& font, int roomWidth, int roomHeight);
     // Fills the device pixels of a rectangle in the form's units, clipped to the picture.
     void Fill(int left, int top, int width, int height, std::uint32_t argb);
 
@@ -58,6 +69,10 @@ private:
     double scale_ = 0;
     ColorValue color_ = 0;
     ArgbImage image_;
+    std::vector<std::string> fitTexts_;
+    // Fitted fonts by the label's look, its room and the scale: found once, as fitting draws
+    // every text in each size it tries.
+    std::map<std::tuple<std::string, int, int, double>, FontSpec> fitted_;
 };
 
 }  // namespace vp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CaptionKeys.h"
 #include "core/ClickThrough.h"
 
 namespace vp {
@@ -22,6 +23,11 @@ OverlayFramePresenter::OverlayFramePresenter(OverlayWindow& form, TextPainter& t
                                              OverlayPressRouter::DoubleClickRule doubleClick)
     : form_(form), compositor_(text, colorOf), router_(form, doubleClick) {
     frame_.onTop = form.Style == FormStyle::kStayOnTop;
+    // The caption's font is designed larger than the strip under a picture of the default width:
+    // every caption of the table fits it, in one size, at any scale.
+    std::vector<std::string> captions;
+    for (const CaptionKey& key : kCaptionKeys) captions.emplace_back(key.shortCaption);
+    compositor_.FitLabelsTo(std::move(captions));
 }
 
 OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {

@@ -107,7 +107,7 @@ TEST(PictureLookup, ErrorsSayWhyAndWhere) {
     } catch (const PictureLoadError& e) {
         EXPECT_STREQ(e.what(),
                      "Unable to open file \"/usr/share/veltranepro/img/mouse-left.png\": the file "
-                     "is damaged or not a picture");
+                     "is damaged");
     }
     // Without an installed data folder only the working directory is named.
     try {

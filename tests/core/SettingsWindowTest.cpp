@@ -345,6 +345,31 @@ TEST(SettingsWindowFollowsTheStore, OpeningShowsWhatIsStoredWithoutStoringAnythi
     EXPECT_EQ(w.idleOpacityEdit.Text, "7");
 }
 
+// The check boxes too, shown as stored without their handlers: hiding ticked with following off
+// stays so, where the Hide box's handler would tick following and store it.
+TEST(SettingsWindowFollowsTheStore, OpeningTicksTheBoxesAsStoredWithoutRunningTheirHandlers) {
+    struct Case {
+        int follow, hide;  // stored while the window is hidden; -1: erased
+        bool showFollow, showHide;
+    };
+    Filled h;  // both unticked
+    for (const Case& c : {Case{1, 0, true, false}, Case{0, 1, false, true}, Case{1, 1, true, true},
+                          Case{-1, -1, true, true}, Case{0, 0, false, false}}) {
+        for (auto [name, value] :
+             {std::pair{"followpointer", c.follow}, {"hideuntilclick", c.hide}})
+            if (value < 0)
+                h.store.Erase(kKey, name);
+            else
+                h.store.Set(kKey, name, value);
+        h.store.writeLog.clear();
+        h.app.Dispatch([&h] { h.Overlay().OnSettingsChosen(); });
+        EXPECT_EQ(h.w().followCheck.Checked(), c.showFollow) << c.follow << " " << c.hide;
+        EXPECT_EQ(h.w().hideUntilClickCheck.Checked(), c.showHide) << c.follow << " " << c.hide;
+        EXPECT_TRUE(h.store.writeLog.empty()) << h.store.writeLog.front();
+        h.w().Close();
+    }
+}
+
 // The other box of a pair is stored with every Set: what it shows is what is stored now.
 TEST(SettingsWindowFollowsTheStore, ASetWritesBackTheOtherBoxesValueAsStoredNow) {
     struct Case {

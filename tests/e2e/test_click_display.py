@@ -317,7 +317,8 @@ class MissingPicturesTest(SessionTestCase):
         # decoded.
         huge = png_bytes(5000, 5000, 6, b"\0" * 64)
         cases = [("folder", None, "it is a folder, not a picture"),
-                 ("damaged", b"\x89PNG\r\n\x1a\nthis is no picture", "the file is damaged or not a picture ("),
+                 ("damaged", b"\x89PNG\r\n\x1a\nthis is no picture", "the file is damaged ("),
+                 ("not a picture", b"this is text, not a picture\n", "the file is not a picture"),
                  ("too big", huge, "the picture is too big (5000 x 5000 pixels)")]
         for name, content, reason in cases:
             with self.subTest(name):

@@ -20,13 +20,14 @@ CAPTION_WAIT = 3.0
 SETTLE = 0.7
 
 
-class KeyCaptionTest(SessionTestCase):
+class CaptionCase(SessionTestCase):
+    """Keys held and let go on a session, and the caption strip read off the screen."""
+
+    scale = 1
 
     def setUp(self):
         super().setUp()
         self.x.move_pointer(*AWAY)
-        self.program = self.start_program(settings=SETTINGS)
-        self.window = self.program.overlay(SETTINGS["width"], SETTINGS["height"])
         self.held = []
         self.addCleanup(self.release_keys)
 
@@ -50,10 +51,10 @@ class KeyCaptionTest(SessionTestCase):
     def strip(self):
         """The pixels of the caption strip under the picture, as {(x, y): colour}."""
         shot = self.x.screenshot()
-        left, top, width, _ = self.x.geometry(self.window)
-        top += SETTINGS["height"]
-        return {(x, y): shot.pixel(left + x, top + y)
-                for y in range(CAPTION_STRIP) for x in range(width)}
+        left, top, width, height = self.x.geometry(self.window)
+        rows = CAPTION_STRIP * self.scale
+        top += height - rows
+        return {(x, y): shot.pixel(left + x, top + y) for y in range(rows) for x in range(width)}
 
     @staticmethod
     def white(strip):
@@ -87,6 +88,14 @@ class KeyCaptionTest(SessionTestCase):
             return seen["colours"] == {BACKGROUND}
         wait_until(empty, timeout=CAPTION_WAIT, interval=0.02,
                    what=lambda: f"an empty strip {what}; it shows {seen['colours']}")
+
+
+class KeyCaptionTest(CaptionCase):
+
+    def setUp(self):
+        super().setUp()
+        self.program = self.start_program(settings=SETTINGS)
+        self.window = self.program.overlay(SETTINGS["width"], SETTINGS["height"])
 
     def test_caption_shows_while_held_and_empties_on_release(self):
         self.expect_empty_strip("before any press")
@@ -126,6 +135,33 @@ class KeyCaptionTest(SessionTestCase):
             self.assertTrue(self.white(self.strip()) == tab,
                             "the caption changed while Ctrl stayed held")
         self.expect_empty_strip("after releasing Ctrl")
+
+
+class CaptionFitsTest(CaptionCase):
+    """The widest captions of the table under a picture of the default width, at a scale of 1 and
+    of 2: each whole in the strip, short of its right and bottom edges."""
+
+    WIDEST = ["BackSpace", "space", "Print", "Home", "Prior", "Next", "Escape", "F12"]
+
+    def test_the_widest_captions_fit_the_strip_at_the_default_width(self):
+        default = dict(SETTINGS, width=32, height=48)
+        for scale in (1, 2):
+            with self.subTest(scale=scale):
+                self.scale = scale
+                self.program = self.start_program(settings=default,
+                                                  env={"QT_SCALE_FACTOR": str(scale)})
+                size = (32 * scale, (48 + CAPTION_STRIP) * scale)
+                self.window = self.program.window("Veltrane Pro 1.0")
+                wait_until(lambda: self.x.geometry(self.window)[2:] == size,
+                           what=lambda: f"the overlay {size}, not {self.x.geometry(self.window)}")
+                for key in self.WIDEST:
+                    pattern = self.caption(["Control_L", key])
+                    right = max(x for x, _ in pattern)
+                    bottom = max(y for _, y in pattern)
+                    self.assertLess(right, size[0] - 1, f"{key}'s caption cut at the right")
+                    self.assertLess(bottom, CAPTION_STRIP * scale - 1,
+                                    f"{key}'s caption cut at the bottom")
+                self.program.stop()
 
 
 if __name__ == "__main__":

@@ -208,13 +208,17 @@ class SettingsShownAgainTest(WithTrayHost, SessionTestCase):
                           what="the tray icon to dock in the tray host")
         app = wait_until(lambda: accessible_application(self.x, program.pid), timeout=15,
                          interval=0.2, what="the program on the accessibility bus")
-        values = {"noclick": 255, "onclick": 255, "width": 32, "height": 48}
-        for closer, changed in [("Esc", {"onclick": 70, "height": 40}),
-                                ("close box", {"noclick": 60, "width": 50})]:
+        values = {"noclick": 255, "onclick": 255, "width": 32, "height": 48,
+                  "followpointer": 0, "hideuntilclick": 0}
+        # Hiding with following off shows so: showing runs no check box's handler.
+        for closer, changed in [("Esc", {"onclick": 70, "height": 40, "hideuntilclick": 1}),
+                                ("close box", {"noclick": 60, "width": 50, "followpointer": 1,
+                                               "hideuntilclick": 0})]:
             with self.subTest(closer=closer):
                 choose(self.x, program, icon, "Settings")
                 window = program.window("Settings")
                 self.expect_shown(app, values)
+                self.assertEqual(self.stored(program, values), values)
                 if closer == "Esc":
                     self.x.run(["xdotool", "windowactivate", "--sync", str(window)])
                     self.x.run(["xdotool", "key", "Escape"])
@@ -232,11 +236,16 @@ class SettingsShownAgainTest(WithTrayHost, SessionTestCase):
         choose(self.x, program, icon, "Settings")
         program.window("Settings")
         self.expect_shown(app, values)
-        self.assertEqual({name: int(read_settings(program.config_home, program.exe_base)[name])
-                          for name in values}, values)
+        self.assertEqual(self.stored(program, values), values)
+
+    @staticmethod
+    def stored(program, names):
+        found = read_settings(program.config_home, program.exe_base)
+        return {name: int(found[name]) for name in names}
 
     def expect_shown(self, app, values):
-        want = {name: (str(v), v) for name, v in values.items()}
+        want = {name: bool(v) if name in ("followpointer", "hideuntilclick") else (str(v), v)
+                for name, v in values.items()}
         seen = {}
 
         def shows_them():

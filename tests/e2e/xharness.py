@@ -62,6 +62,11 @@ class Picture:
     def pixel(self, x, y):
         return self.rows[y][x]
 
+    def scaled(self, width, height):
+        """The picture stretched to width x height by nearest neighbour, as the overlay draws it."""
+        return Picture(width, height, [[self.rows[y * self.height // height][x * self.width // width]
+                                        for x in range(width)] for y in range(height)])
+
 
 def _paeth(a, b, c):
     p = a + b - c

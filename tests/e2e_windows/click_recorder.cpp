@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: click_recorder LEFT TOP WIDTH HEIGHT\n");
         return 2;
     }
+    // Its place and size are the screen's pixels at any DPI.
+    ::SetProcessDPIAware();
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = Recorder;
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));

@@ -5,7 +5,8 @@
 //                                  over before anyone could look at the key state
 //   input_driver hold MS NAME...   presses them, waits MS milliseconds and lets them go
 //   input_driver controls TITLE    lists the child windows of the top-level window TITLE:
-//                                  class, text, screen rectangle and visibility, one per line,
+//                                  class, text, screen rectangle, visibility and, for a check
+//                                  box, 1 when ticked and 0 when not (else -1), one per line,
 //                                  tab-separated
 //   input_driver tooltips          lists the visible tooltip windows the same way
 //   input_driver topmost TITLE     prints 1 when the top-level window TITLE stays on top, else 0
@@ -13,6 +14,9 @@
 //                                  lists a window, or nothing when no window has it
 //   input_driver zorder            prints the titles of the visible top-level windows, the
 //                                  topmost first, one per line
+//   input_driver lockfile MS PATH MARK  opens the file PATH without sharing it, as a program that
+//                                  holds it in use, makes the file MARK once it holds it, and
+//                                  lets it go after MS milliseconds
 // NAME is left, right, middle, ctrl, shift, alt or a virtual-key code in decimal.
 // WORKAROUND(Wine): input sent here reaches the system's global key state, which input from the X
 // server only does while a Wine window has the pointer or the focus.
@@ -91,8 +95,13 @@ BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
     }
     RECT r{};
     ::GetWindowRect(hwnd, &r);
-    std::printf("%s\t%s\t%ld\t%ld\t%ld\t%ld\t%d\n", cls, escaped.c_str(), r.left, r.top, r.right,
-                r.bottom, ::IsWindowVisible(hwnd) ? 1 : 0);
+    const LONG type = ::GetWindowLongA(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    const bool checkBox =
+        lstrcmpiA(cls, "Button") == 0 && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX);
+    const int checked =
+        checkBox ? (::SendMessageA(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0) : -1;
+    std::printf("%s\t%s\t%ld\t%ld\t%ld\t%ld\t%d\t%d\n", cls, escaped.c_str(), r.left, r.top,
+                r.right, r.bottom, ::IsWindowVisible(hwnd) ? 1 : 0, checked);
     return TRUE;
 }
 
@@ -117,7 +126,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: input_driver press|release|tap NAME... | hold MS NAME... | controls TITLE | "
-            "tooltips | topmost TITLE | focus | zorder\n");
+            "tooltips | topmost TITLE | focus | zorder | lockfile MS PATH MARK\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -149,7 +158,7 @@ int main(int argc, char** argv) {
         ::GetClientRect(window, &client);
         POINT origin{0, 0};
         ::ClientToScreen(window, &origin);
-        std::printf("client\t\t%ld\t%ld\t%ld\t%ld\t1\n", origin.x, origin.y,
+        std::printf("client\t\t%ld\t%ld\t%ld\t%ld\t1\t-1\n", origin.x, origin.y,
                     origin.x + client.right, origin.y + client.bottom);
         ::EnumChildWindows(window, PrintChild, 0);
         return 0;
@@ -161,6 +170,17 @@ int main(int argc, char** argv) {
         if (!SendEach(argv + 3, argc - 3, true)) return 1;
         ::Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
         return SendEach(argv + 3, argc - 3, false) ? 0 : 1;
+    }
+    if (command == "lockfile" && argc == 5) {
+        HANDLE file = ::CreateFileA(argv[3], GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        HANDLE mark = ::CreateFileA(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (mark != INVALID_HANDLE_VALUE) ::CloseHandle(mark);
+        ::Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
+        ::CloseHandle(file);
+        return 0;
     }
     return 2;
 }

@@ -1,6 +1,6 @@
 """VeltranePro.exe's dialogs under Wine, as a Windows user meets them: the error box in front of
 the Settings window, moving through the controls with Tab, Esc on About, the Settings and About
-windows scaled with the display's DPI while the overlay keeps its pixel size, and the About
+windows scaled with the display's DPI as the overlay is, and the About
 window's credits in the Settings window's font."""
 
 import unittest
@@ -168,6 +168,9 @@ class DialogsTest(WineCase):
         self.wine.wine(["wine", "reg", "add", ROOT_KEY + "\\VeltranePro", "/v", name, "/t",
                         "REG_DWORD", "/d", str(value), "/f"])
 
+    def boxes_ticked(self):
+        return [c["checked"] for c in self.wine.controls("Settings") if c["checked"] is not None]
+
     def test_enter_in_a_box_sets_its_group_and_esc_closes_the_settings_window(self):
         program = self.start()
         settings = self.wine.window("Settings")
@@ -215,14 +218,20 @@ class DialogsTest(WineCase):
         settings = self.wine.window("Settings")
         self.x.run(["xdotool", "windowactivate", "--sync", str(settings), "key", "alt+F4"])
         wait_until(lambda: not self.x.find_windows(name="^Settings$"), what="Settings hidden")
+        self.assertEqual(self.boxes_ticked(), [True, False])  # as a first run stores them
         self.reg_add("noclick", 33)
         self.reg_add("height", 55)
+        # Hiding with following off: shown so, without the Hide box's handler ticking following.
+        self.reg_add("followpointer", 0)
+        self.reg_add("hideuntilclick", 1)
         self.wine.choose_from_tray_menu(0)  # Settings
         self.wine.window("Settings")
         wait_until(lambda: self.edit_texts() == ["33", "70", "60", "55"],
                    what=lambda: f"the boxes to show 33 70 60 55, not {self.edit_texts()}")
-        self.assertEqual([self.wine.read_setting(n) for n in ("noclick", "onclick", "width")],
-                         [33, 70, 60])
+        self.assertEqual(self.boxes_ticked(), [False, True])
+        self.assertEqual([self.wine.read_setting(n) for n in
+                          ("noclick", "onclick", "width", "followpointer", "hideuntilclick")],
+                         [33, 70, 60, 0, 1])
 
     def settled_bands(self, rect, count):
         """The ink bands of a screen rectangle once `count` show and two screenshots agree."""
@@ -245,7 +254,7 @@ class DialogsTest(WineCase):
         self.assertLessEqual(abs(tallest - label_height), 1,
                              f"credits lines {credits}, Settings label {label_height} rows tall")
 
-    def test_settings_and_about_scale_with_the_dpi_and_the_overlay_does_not(self):
+    def test_settings_about_and_the_overlay_scale_with_the_dpi(self):
         self.addCleanup(self.wine.set_dpi, None)
         for dpi in (96, 120, 144, 192):
             with self.subTest(dpi=dpi):
@@ -258,8 +267,10 @@ class DialogsTest(WineCase):
         program = self.start()
         try:
             overlay = self.wine.window(TITLE)
-            wait_until(lambda: self.x.geometry(overlay)[2:] == (32, 48 + CAPTION_STRIP),
-                       what=lambda: f"the overlay unscaled: {self.x.geometry(overlay)}")
+            # Its device pixels, rounded half up.
+            overlay_size = tuple(int(side * dpi / 96 + 0.5) for side in (32, 48 + CAPTION_STRIP))
+            wait_until(lambda: self.x.geometry(overlay)[2:] == overlay_size,
+                       what=lambda: f"the overlay {overlay_size}: {self.x.geometry(overlay)}")
             client, controls = self.settings_controls()
             width, height = client[2] - client[0], client[3] - client[1]
             self.assertAlmostEqual(width, scaled(SETTINGS_CLIENT[0]), delta=1)
@@ -298,8 +309,7 @@ class DialogsTest(WineCase):
             about = self.wine.window("About")
             for got, design in zip(self.x.geometry(about)[2:], ABOUT_CLIENT):
                 self.assertAlmostEqual(got, scaled(design), delta=1, msg="the About window")
-            # The overlay is still as large as its pictures in pixels.
-            self.assertEqual(self.x.geometry(overlay)[2:], (32, 48 + CAPTION_STRIP))
+            self.assertEqual(self.x.geometry(overlay)[2:], overlay_size)
         finally:
             program.stop()
 

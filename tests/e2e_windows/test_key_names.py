@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from wineharness import Program, WineCase, exe_path, wait_until, xharness
+from wineharness import TITLE, Program, WineCase, exe_path, wait_until, xharness
 
 IDLE = {"firstime": 1, "noclick": 128, "onclick": 200, "followpointer": 0, "width": 32,
         "height": 48, "hideuntilclick": 0}
@@ -20,15 +20,27 @@ def picture(name):
     return xharness.read_png(os.path.join(os.path.dirname(exe_path()), "img", name))
 
 
-class KeyNamesTest(WineCase):
+class OverlayCase(WineCase):
+    """The program started with the focus on another Windows program, and keys held and let go
+    on the X server."""
+
+    scale = 1
 
     def setUp(self):
         self.addCleanup(self.x.release_all)
         self.wine.driver("release", "left", "right", "middle", "ctrl", "shift", "alt")
+        self.start()
+
+    def start(self):
         self.wine.write_settings(IDLE)
         program = Program(self.wine)
         self.addCleanup(program.stop)
-        program.start().overlay(IDLE["width"], IDLE["height"])
+        program.start()
+        self.window = self.wine.window(TITLE)
+        size = tuple(round(side * self.scale)
+                     for side in (IDLE["width"], IDLE["height"] + xharness.CAPTION_STRIP))
+        wait_until(lambda: self.x.geometry(self.window)[2:] == size,
+                   what=lambda: f"the overlay {size}, not {self.x.geometry(self.window)[2:]}")
         # WORKAROUND(Wine): Wine hears the X server's key presses only in a Windows window that
         # has the focus: a plain one, clicked.
         exe = os.path.join(os.path.dirname(os.environ["VP_WIN_DRIVER"]), "click_recorder.exe")
@@ -60,6 +72,9 @@ class KeyNamesTest(WineCase):
     def shows(self, name):
         want = picture(name)
         bad = []
+        # As large as the scale makes it.
+        if self.scale != 1:
+            want = want.scaled(round(want.width * self.scale), round(want.height * self.scale))
 
         def probe():
             bad[:] = xharness.visible_mismatches(self.x.screenshot(), *PLACE, want)
@@ -70,9 +85,10 @@ class KeyNamesTest(WineCase):
     def strip(self):
         """The caption strip under the picture, as {(x, y): colour}."""
         shot = self.x.screenshot()
-        top = PLACE[1] + IDLE["height"]
-        return {(x, y): shot.pixel(PLACE[0] + x, top + y)
-                for y in range(xharness.CAPTION_STRIP) for x in range(IDLE["width"])}
+        left, top, width, height = self.x.geometry(self.window)
+        rows = round(xharness.CAPTION_STRIP * self.scale)
+        top += height - rows
+        return {(x, y): shot.pixel(left + x, top + y) for y in range(rows) for x in range(width)}
 
     def caption(self, *held):
         """The caption's white text while these are held, once it shows the same twice; the
@@ -93,6 +109,9 @@ class KeyNamesTest(WineCase):
                    what=f"an empty strip after letting {held} go")
         return pattern
 
+
+class KeyNamesTest(OverlayCase):
+
     def test_ctrl_held_shows_the_ctrl_pictures(self):
         for held, name in [(["Control_L"], "mouse-empty-ctrl.png"),
                            (["left", "Control_R"], "mouse-left-ctrl.png"),
@@ -112,6 +131,39 @@ class KeyNamesTest(WineCase):
                 captions[text] = self.caption(*held)
         self.assertEqual(len(set(captions.values())), len(captions),
                          "two keys gave the same caption")
+
+
+class CaptionsAtEachDpiTest(OverlayCase):
+    """The overlay at 96, 144 and 192 DPI, its picture and strip scaled with it, and the widest
+    captions of the table each whole in the strip under a picture of the default width, short of
+    its right and bottom edges. The presses are the X server's keys by their keysyms."""
+
+    WIDEST = ["BackSpace", "space", "Print", "Home", "Prior", "Next", "Escape", "F12"]
+
+    def setUp(self):
+        pass
+
+    def test_the_overlay_and_the_widest_captions_at_96_144_and_192_dpi(self):
+        for dpi in (96, 144, 192):
+            with self.subTest(dpi=dpi):
+                self.wine.set_dpi(dpi)
+                self.addCleanup(self.wine.set_dpi, None)
+                self.scale = dpi / 96
+                try:
+                    self.check_captions()
+                finally:
+                    self.doCleanups()
+
+    def check_captions(self):
+        OverlayCase.setUp(self)
+        width = self.x.geometry(self.window)[2]
+        rows = round(xharness.CAPTION_STRIP * self.scale)
+        for key in self.WIDEST:
+            pattern = self.caption("Control_L", key)
+            self.assertLess(max(x for x, _ in pattern), width - 1,
+                            f"{key}'s caption cut at the right")
+            self.assertLess(max(y for _, y in pattern), rows - 1,
+                            f"{key}'s caption cut at the bottom")
 
 
 if __name__ == "__main__":

@@ -308,19 +308,36 @@ class WindowsProgramTest(WineCase):
         huge = xharness.png_bytes(side, side, 0, b"\0" * ((side + 1) * side))
         first = "mouse-empty-left-middle-right.png"
         cases = [("folder", None, "it is a folder, not a picture."),
-                 ("damaged", b"\x89PNG\r\n\x1a\nthis is no picture",
-                  "the file is damaged or not a picture (error 0x"),
+                 # A PNG whose pixel data ends long before the picture does.
+                 ("damaged", xharness.png_bytes(32, 48, 6, b"\0" * 64),
+                  "the file is damaged (error 0x"),
+                 ("not a picture", b"this is text, not a picture\r\n", "the file is not a picture."),
                  ("too big", huge, "the picture is too big (4100 x 4100 pixels).")]
+        img = os.path.join(os.path.dirname(exe_path()), "img")
+        # A good picture that another program holds open without sharing it.
+        cases.append(("in use", xharness.read_bytes(os.path.join(img, first)),
+                      "the file is in use by another program."))
         for name, content, reason in cases:
             with self.subTest(name):
-                folder = xharness.pictures_with_one_replaced(
-                    self.x.tmp, os.path.join(os.path.dirname(exe_path()), "img"), first, content)
+                folder = xharness.pictures_with_one_replaced(self.x.tmp, img, first, content)
+                if name == "in use":
+                    self.hold_open(os.path.join(folder, "img", first))
                 program = self.start(cwd=folder)
                 controls, text = self.error_box_text()
                 self.assertIn(f'Unable to open file "img\\{first}" (looked in the working directory '
                               f'"{windows_path(folder)}"): {reason}', text)
                 self.wine.click_control(next(c for c in controls if c["text"] == "Cancel"))
                 self.assertEqual(program.wait_exit(15), 1)
+
+    def hold_open(self, path):
+        mark = path + ".held"
+        holder = self.wine.start_driver("lockfile", "120000", windows_path(path), windows_path(mark))
+        self.addCleanup(holder.wait, 30)
+        self.addCleanup(holder.kill)
+        wait_until(lambda: os.path.exists(mark) or holder.poll() is not None, timeout=30,
+                   what="the helper to hold the picture open")
+        self.assertIsNone(holder.poll(), "the helper could not open the picture")
+
 
 if __name__ == "__main__":
     unittest.main()

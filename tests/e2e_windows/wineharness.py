@@ -117,7 +117,8 @@ class WineSession:
                                 stderr=subprocess.DEVNULL)
 
     def controls(self, title):
-        """The child windows of a top-level window: dicts of class, text and screen rectangle."""
+        """The child windows of a top-level window: dicts of class, text, screen rectangle,
+        visibility and, for a check box, whether it is ticked (else None)."""
         return self._windows(self.driver("controls", title))
 
     def tooltips(self):
@@ -128,10 +129,11 @@ class WineSession:
     def _windows(listing):
         found = []
         for line in listing.splitlines():
-            cls, text, left, top, right, bottom, visible = line.split("\t")
+            cls, text, left, top, right, bottom, visible, checked = line.split("\t")
             text = text.replace("\\r", "\r").replace("\\n", "\n")
             rect = (int(left), int(top), int(right), int(bottom))
-            found.append(dict(cls=cls, text=text, rect=rect, visible=visible == "1"))
+            found.append(dict(cls=cls, text=text, rect=rect, visible=visible == "1",
+                              checked=None if checked == "-1" else checked == "1"))
         return found
 
     def click_control(self, control, button=1):

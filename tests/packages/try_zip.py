@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -228,6 +229,27 @@ class UnpackedZipTest(unittest.TestCase):
                           "ProductName": "Veltrane Pro 1.0", "OriginalFilename": EXE,
                           "CompanyName": "The Veltrane Pro developers",
                           "LegalCopyright": "Copyright \u00a9 2026 The Veltrane Pro developers"})
+
+    def test_manifest_asks_for_themed_controls_per_monitor_dpi_windows_10_and_the_users_rights(self):
+        # Resource 1 of type 24: the manifest Windows reads when it starts a program.
+        self.assertIn((24, 1), self.resources, f"{EXE} has no application manifest")
+        root = ElementTree.fromstring(self.resources[(24, 1)])
+        v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+        compat = "{urn:schemas-microsoft-com:compatibility.v1}"
+        found = {(e.tag, key): value for e in root.iter() for key, value in e.attrib.items()}
+        controls = [e.attrib for e in root.iter(v1 + "assemblyIdentity")
+                    if e.get("name") == "Microsoft.Windows.Common-Controls"]
+        self.assertEqual([(c.get("version"), c.get("publicKeyToken"), c.get("type"))
+                          for c in controls], [("6.0.0.0", "6595b64144ccf1df", "win32")])
+        self.assertEqual((found.get((v3 + "requestedExecutionLevel", "level")),
+                          found.get((v3 + "requestedExecutionLevel", "uiAccess"))),
+                         ("asInvoker", "false"))
+        # Windows 10 and 11 share one entry.
+        self.assertIn("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+                      [e.get("Id") for e in root.iter(compat + "supportedOS")])
+        settings = {e.tag.split("}")[1]: e.text for e in root.iter()
+                    if e.tag.startswith("{http://schemas.microsoft.com/SMI/")}
+        self.assertEqual(settings, {"dpiAware": "true/pm", "dpiAwareness": "PerMonitorV2"})
 
     def test_icon_is_the_tray_picture_at_16_32_48_and_256_pixels(self):
         self.assertIn((14, 1), self.resources, f"{EXE} has no icon 1")

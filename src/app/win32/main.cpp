@@ -46,17 +46,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // does, a page it opens included, comes before the window exists. The platform's news comes as
     // window messages to this thread, dispatched by the loop below or a modal one.
     vp::ui::GdiTextPainter overlayText;
+    HWND overlayWindow = nullptr;
     vp::OverlayOnScreen overlay(
         app, {.text = overlayText,
               // The surface shows its hints itself, in a tooltip.
               .hints = nullptr,
-              // Windows' overlay keeps its pixel size whatever the display's DPI.
-              .scale = [] { return 1.0; },
+              // Scaled with the DPI of the monitor it is on, as the dialogs are.
+              .scale =
+                  [&overlayWindow] {
+                      return static_cast<double>(vp::ui::DpiOf(overlayWindow)) / vp::ui::kDesignDpi;
+                  },
               .doubleClick = {::GetDoubleClickTime(), ::GetSystemMetrics(SM_CXDOUBLECLK),
                               ::GetSystemMetrics(SM_CYDOUBLECLK)},
               .colorOf = &vp::ui::PixelOf,
               .programName = "VeltranePro"});
-    opener.SetOwner(reinterpret_cast<HWND>(overlay.Surface().WindowId()));
+    overlayWindow = reinterpret_cast<HWND>(overlay.Surface().WindowId());
+    opener.SetOwner(overlayWindow);
     start.Create();
     // The Settings and About windows are made when they first show: until then nobody sees them,
     // and their controls with their fonts would hold memory for nothing. Each is destroyed before

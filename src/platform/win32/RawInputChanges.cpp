@@ -76,4 +76,10 @@ void AddRawInput(const RAWINPUT& input, InputChanges& changes) {
         AddButtons(input.data.mouse, changes);
 }
 
+bool RawInputMoves(const RAWINPUT& input) {
+    if (input.header.dwType != RIM_TYPEMOUSE) return false;
+    const RAWMOUSE& mouse = input.data.mouse;
+    return (mouse.usFlags & MOUSE_MOVE_ABSOLUTE) != 0 || mouse.lLastX != 0 || mouse.lLastY != 0;
+}
+
 }  // namespace vp

@@ -12,4 +12,8 @@ namespace vp {
 // Pointer motion and the wheel change nothing.
 void AddRawInput(const RAWINPUT& input, InputChanges& changes);
 
+// Whether the report is of a mouse that moved: by some distance, or to a place (a tablet, a remote
+// desktop, input sent with absolute coordinates).
+bool RawInputMoves(const RAWINPUT& input);
+
 }  // namespace vp

@@ -48,6 +48,7 @@ bool Win32KeyInput::OnMessage(UINT message, WPARAM, LPARAM lParam) {
     if (::GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT, &input, &size,
                           sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1))
         return false;
+    if (moved_ && RawInputMoves(input)) moved_();
     InputChanges report;
     AddRawInput(input, report);
     if (!report.Any()) return false;

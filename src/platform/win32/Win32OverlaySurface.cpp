@@ -303,6 +303,11 @@ LRESULT Win32OverlaySurface::HandleMessage(UINT message, WPARAM wParam, LPARAM l
             events_.Pointer(event);
             return 0;
         }
+        case WM_DPICHANGED:
+            // Moved onto a monitor of another DPI: the next frame is drawn at its scale and placed
+            // where the overlay belongs, not where the system suggests.
+            events_.ScreenChanged();
+            return 0;
         case WM_CLOSE:
             // The system's close command on the overlay; whoever listens decides what it ends.
             events_.CloseAsked();

@@ -35,6 +35,7 @@ PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
     // first; a picture in another format than its name says is still found by its content.
     QImage image;
     QString error;
+    PictureProblem problem = PictureProblem::kDamaged;
     for (const bool byName : {true, false}) {
         QImageReader reader(file);
         if (byName) {
@@ -49,9 +50,24 @@ PicturePtr QtPictureLoader::LoadFromFile(const std::string& path) {
                  QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
         image = reader.read();
         if (!image.isNull()) break;
+        // No reader knows the content: not a picture. A reader that knows it but fails on its
+        // data: damaged, in its own words.
         error = reader.errorString();
+        switch (reader.error()) {
+            case QImageReader::UnsupportedFormatError:
+                problem = PictureProblem::kNotAPicture;
+                error.clear();
+                break;
+            case QImageReader::FileNotFoundError:
+                problem = PictureProblem::kMissing;
+                error.clear();
+                break;
+            default:
+                problem = PictureProblem::kDamaged;
+                break;
+        }
     }
-    if (image.isNull()) fail(PictureProblem::kDamaged, error);
+    if (image.isNull()) fail(problem, error);
     image = image.convertToFormat(QImage::Format_ARGB32);
     auto picture = std::make_shared<Picture>();
     picture->width = image.width();

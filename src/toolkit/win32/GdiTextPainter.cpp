@@ -1,5 +1,6 @@
 #include "GdiTextPainter.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "GdiFont.h"
@@ -12,22 +13,27 @@ GdiTextPainter::~GdiTextPainter() {
     if (dc_) ::DeleteDC(dc_);
 }
 
-TextInk GdiTextPainter::Ink(const Label& label, double /*scale*/) {
-    const GdiFont font(label.Font, NONANTIALIASED_QUALITY);
+// Drawn in the font as large as `scale` makes it, on the device pixels; the extent in the form's
+// units covers them all.
+TextInk GdiTextPainter::Ink(const Label& label, double scale) {
+    const UINT dpi = static_cast<UINT>(std::lround(kDesignDpi * scale));
+    const GdiFont font(label.Font, NONANTIALIASED_QUALITY, dpi);
     const HGDIOBJ oldFont = ::SelectObject(dc_, font.Handle());
     const int length = static_cast<int>(label.Caption.size());
     RECT box{0, 0, 0, 0};
     ::DrawTextA(dc_, label.Caption.c_str(), length, &box,
                 DT_CALCRECT | DT_NOPREFIX | DT_LEFT | DT_TOP);
     TextInk ink;
-    ink.width = ink.deviceWidth = static_cast<int>(box.right);
-    ink.height = ink.deviceHeight = static_cast<int>(box.bottom);
-    ink.covered.assign(static_cast<std::size_t>(ink.width) * ink.height, 0);
-    if (ink.width > 0 && ink.height > 0) {
+    ink.deviceWidth = static_cast<int>(box.right);
+    ink.deviceHeight = static_cast<int>(box.bottom);
+    ink.width = static_cast<int>(std::ceil(ink.deviceWidth / scale));
+    ink.height = static_cast<int>(std::ceil(ink.deviceHeight / scale));
+    ink.covered.assign(static_cast<std::size_t>(ink.deviceWidth) * ink.deviceHeight, 0);
+    if (ink.deviceWidth > 0 && ink.deviceHeight > 0) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = ink.width;
-        info.bmiHeader.biHeight = -ink.height;  // top-down rows
+        info.bmiHeader.biWidth = ink.deviceWidth;
+        info.bmiHeader.biHeight = -ink.deviceHeight;  // top-down rows
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;

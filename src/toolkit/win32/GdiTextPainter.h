@@ -7,7 +7,7 @@
 namespace vp::ui {
 
 // Captions drawn by GDI into a bitmap of their own, hard-edged so that the key colour around them
-// stays exact. Windows' overlay is not scaled: `scale` is taken as 1.
+// stays exact, at the overlay's scale (its monitor's DPI over 96).
 class GdiTextPainter : public TextPainter {
 public:
     GdiTextPainter();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ComPtr.h"
@@ -46,6 +47,41 @@ std::string HresultText(HRESULT hr) {
     return text;
 }
 
+// What a failure to open or decode the file means to the user. Opening fails with the system's
+// error as an HRESULT: a file another program holds open without sharing gives a sharing
+// violation, which is no fault of the file.
+// Whether the file begins as a PNG, BMP, GIF, JPEG, TIFF or icon file does.
+bool StartsAsAPicture(const std::string& path) {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned char head[8] = {};
+    DWORD got = 0;
+    const bool read = ::ReadFile(file, head, sizeof head, &got, nullptr) != FALSE;
+    ::CloseHandle(file);
+    if (!read) return false;
+    const std::string start(reinterpret_cast<const char*>(head), got);
+    for (const std::string_view signature :
+         {std::string_view("\x89PNG\r\n\x1a\n", 8), std::string_view("BM"),
+          std::string_view("GIF8"), std::string_view("\xFF\xD8\xFF"), std::string_view("II*\0", 4),
+          std::string_view("MM\0*", 4), std::string_view("\0\0\1\0", 4)})
+        if (start.compare(0, signature.size(), signature) == 0) return true;
+    return false;
+}
+
+PictureProblem ProblemOf(HRESULT hr) {
+    if (hr == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) ||
+        hr == HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION))
+        return PictureProblem::kInUse;
+    if (hr == E_ACCESSDENIED) return PictureProblem::kNoAccess;
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
+        hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
+        return PictureProblem::kMissing;
+    if (hr == WINCODEC_ERR_COMPONENTNOTFOUND || hr == WINCODEC_ERR_UNKNOWNIMAGEFORMAT)
+        return PictureProblem::kNotAPicture;
+    return PictureProblem::kDamaged;
+}
+
 }  // namespace
 
 PicturePtr WicPictureLoader::LoadFromFile(const std::string& path) {
@@ -54,10 +90,20 @@ PicturePtr WicPictureLoader::LoadFromFile(const std::string& path) {
         throw PictureLoadError(PictureErrorText(path, std::vector{place}, problem, detail), problem,
                                place);
     };
+    // Only a decoder's own failure carries the code: the plain reasons say it all.
+    auto failed = [&](HRESULT hr) {
+        PictureProblem problem = ProblemOf(hr);
+        // No decoder takes it; one that begins as a picture is a damaged picture. (Wine's
+        // decoders refuse a damaged file so, where Windows' fail on its data.)
+        if (problem == PictureProblem::kNotAPicture && StartsAsAPicture(path))
+            problem = PictureProblem::kDamaged;
+        return fail(problem, problem == PictureProblem::kDamaged ? HresultText(hr) : "");
+    };
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return fail(::GetLastError() == ERROR_ACCESS_DENIED ? PictureProblem::kNoAccess
-                                                            : PictureProblem::kMissing);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const PictureProblem problem = ProblemOf(HRESULT_FROM_WIN32(::GetLastError()));
+        return fail(problem == PictureProblem::kDamaged ? PictureProblem::kMissing : problem);
+    }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return fail(PictureProblem::kFolder);
 
     ComPtr<IWICImagingFactory> factory;
@@ -68,11 +114,10 @@ PicturePtr WicPictureLoader::LoadFromFile(const std::string& path) {
     ComPtr<IWICBitmapDecoder> decoder;
     hr = factory->CreateDecoderFromFilename(Wide(path).c_str(), nullptr, GENERIC_READ,
                                             WICDecodeMetadataCacheOnDemand, decoder.Out());
-    if (hr == E_ACCESSDENIED) return fail(PictureProblem::kNoAccess);
-    if (FAILED(hr)) return fail(PictureProblem::kDamaged, HresultText(hr));
+    if (FAILED(hr)) return failed(hr);
     ComPtr<IWICBitmapFrameDecode> frame;
     hr = decoder->GetFrame(0, frame.Out());
-    if (FAILED(hr)) return fail(PictureProblem::kDamaged, HresultText(hr));
+    if (FAILED(hr)) return failed(hr);
     // The size is known before anything is decoded: a huge picture is refused, not decoded.
     UINT width = 0, height = 0;
     hr = frame->GetSize(&width, &height);
@@ -84,14 +129,14 @@ PicturePtr WicPictureLoader::LoadFromFile(const std::string& path) {
     // Straight (not premultiplied) alpha, blue in the low byte: 0xAARRGGBB as a 32-bit number.
     ComPtr<IWICBitmapSource> converted;
     hr = ::WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.Get(), converted.Out());
-    if (FAILED(hr)) return fail(PictureProblem::kDamaged, HresultText(hr));
+    if (FAILED(hr)) return failed(hr);
     auto picture = std::make_shared<Picture>();
     picture->width = static_cast<int>(width);
     picture->height = static_cast<int>(height);
     picture->argb.resize(static_cast<std::size_t>(width) * height);
     hr = converted->CopyPixels(nullptr, width * 4, static_cast<UINT>(picture->argb.size() * 4),
                                reinterpret_cast<BYTE*>(picture->argb.data()));
-    if (FAILED(hr)) return fail(PictureProblem::kDamaged, HresultText(hr));
+    if (FAILED(hr)) return failed(hr);
     return picture;
 }
 
