@@ -1,9 +1,6 @@
 #include "core/PlatformServices.h"
+#include "platform/linux/LinuxBackend.h"
 #include "platform/linux/SessionChoice.h"
-#include "platform/wayland/WaylandOverlaySurface.h"
-#include "platform/wayland/WaylandPlatformServices.h"
-#include "platform/x11/X11OverlaySurface.h"
-#include "platform/x11/X11PlatformServices.h"
 #include "present/OverlaySurface.h"
 
 namespace vp {
@@ -11,8 +8,8 @@ namespace vp {
 // The Linux program works with the session's own window system: X11, or Wayland.
 PlatformServices CreatePlatformServices() {
     if (ChooseSession(&ProcessEnvironment).system == WindowSystem::kWayland)
-        return CreateWaylandPlatformServices();
-    PlatformServices services = CreateX11PlatformServices();
+        return LoadLinuxBackend(WindowSystem::kWayland).createServices();
+    PlatformServices services = LoadLinuxBackend(WindowSystem::kX11).createServices();
     // Also under a Wayland session with VP_BACKEND=x11: the dialogs on the overlay's server.
     services.toolkitPlatform = "xcb";
     return services;
@@ -22,14 +19,15 @@ std::unique_ptr<IOverlaySurface> CreateOverlaySurface(const OverlaySurfaceStart&
                                                       IOverlaySurfaceEvents& events) {
     const WindowSystem system = ChooseSession(&ProcessEnvironment).system;
     // Only a Wayland session asks its compositor.
-    const bool layerShell = system == WindowSystem::kWayland && CompositorOffersLayerShell();
+    const bool layerShell = system == WindowSystem::kWayland &&
+                            LoadLinuxBackend(WindowSystem::kWayland).compositorOffersLayerShell();
     switch (ChooseOverlayWindow(system, layerShell, !ProcessEnvironment("DISPLAY").empty())) {
         case OverlayWindowKind::kLayerSurface:
-            return CreateWaylandOverlaySurface(start, events);
+            return LoadLinuxBackend(WindowSystem::kWayland).createSurface(start, events);
         case OverlayWindowKind::kX11Window:
             break;
     }
-    return CreateX11OverlaySurface(start, events);
+    return LoadLinuxBackend(WindowSystem::kX11).createSurface(start, events);
 }
 
 std::string PlatformUsageNotes() {
