@@ -17,7 +17,7 @@ src/platform/posix      core platform/posix                       std posix
 src/platform/xkb        core platform/xkb                         std x11
 src/platform/x11        core present platform/x11 platform/xkb platform/posix  std posix x11
 src/platform/wayland    core present platform/wayland platform/xkb platform/posix  std posix x11 wayland
-src/platform/linux      core present platform/linux platform/x11 platform/wayland  std
+src/platform/linux      core present platform/linux platform/x11 platform/wayland  std posix
 src/platform/win32      core present platform/win32               std windows
 src/toolkit/qt          core present toolkit/qt                   std qt
 src/toolkit/win32       core present toolkit/win32                std windows

@@ -48,6 +48,14 @@ public:
         return false;
     }
 
+    // How many frames a second the monitor that shows (x, y) draws; 0 where the platform cannot
+    // tell.
+    virtual int RefreshRateAt(int x, int y) {
+        (void)x;
+        (void)y;
+        return 0;
+    }
+
     virtual void EndMoment() {}
 
     // What went down or up since the last call, heard as the system's input events rather than

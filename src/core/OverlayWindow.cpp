@@ -328,6 +328,7 @@ void OverlayWindow::OnFollowTick() {
     Left = place.left;
     Top = place.top;
     Style = FormStyle::kStayOnTop;
+    followTimer.SetInterval(FramePeriodMs(input.RefreshRateAt(x, y)));
 }
 
 // The window takes the size cached by the previous refresh; the store is read afterwards, so a new

@@ -9,6 +9,7 @@
 
 #include "CaptionKeys.h"
 #include "Form.h"
+#include "FramePacing.h"
 #include "HeldInputs.h"
 #include "Image.h"
 #include "Label.h"
@@ -56,7 +57,9 @@ public:
     std::array<bool, kCaptionKeys.size()> captionKeysHeld{};
 
     Timer clickTimer{"clickTimer", 50};
-    Timer followTimer{"followTimer", 45};
+    // Once per frame of the display under the pointer: a move is never drawn later than the
+    // frame after it, and no frame draws two.
+    Timer followTimer{"followTimer", FramePeriodMs(0)};
     Timer startupTimer{"startupTimer", 100};
     Timer sizeTimer{"sizeTimer", 200};
     Timer captionTimer{"captionTimer", 200};

@@ -38,6 +38,12 @@ public:
     std::function<void()> OnTimer;
 
     int Interval() const { return interval_; }
+    // A new interval starts a new grid from now, as restarting the timer would.
+    void SetInterval(int intervalMs) {
+        if (intervalMs == interval_) return;
+        interval_ = intervalMs;
+        Notify();
+    }
     bool Enabled() const { return enabled_; }
 
     void SetEnabled(bool enabled) {

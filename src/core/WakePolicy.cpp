@@ -62,9 +62,13 @@ WakePolicy::Rule::Rule(Timer& timer, unsigned needs, unsigned wokenBy, unsigned 
       tells(tells),
       look(look),
       idle(idle),
-      idleNeeds(idleNeeds),
-      // At least two, so that the sources listen again one tick before the rest.
-      quietTicks(std::max(2, (kQuietMs + timer.Interval() - 1) / std::max(1, timer.Interval()))) {}
+      idleNeeds(idleNeeds) {}
+
+int WakePolicy::QuietTicks(const Rule& rule) {
+    const int interval = std::max(1, rule.timer->Interval());
+    // At least two, so that the sources listen again one tick before the rest.
+    return std::max(2, (kQuietMs + interval - 1) / interval);
+}
 
 WakePolicy::WakePolicy(OverlayWindow& overlay)
     : overlay_(overlay),
@@ -129,7 +133,7 @@ void WakePolicy::AfterTick(const Timer& timer, bool raised) {
         rule->quiet = 0;
         return;
     }
-    if (++rule->quiet >= rule->quietTicks) rule->timer->SetResting(true);
+    if (++rule->quiet >= QuietTicks(*rule)) rule->timer->SetResting(true);
 }
 
 void WakePolicy::Wake(unsigned reasons) {
@@ -155,7 +159,7 @@ unsigned WakePolicy::Wanted() const {
     // The click display shows every press and release at once, ticking or not.
     unsigned wanted = kWakePress;
     for (const Rule& rule : rules_) {
-        if (!rule.timer->Resting() && rule.quiet < rule.quietTicks - 1) continue;
+        if (!rule.timer->Resting() && rule.quiet < QuietTicks(rule) - 1) continue;
         // A timer that reads less while idle waits only for what it reads then; whatever ends
         // the idle wakes it by its own news.
         const bool idle =

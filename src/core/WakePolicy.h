@@ -91,8 +91,6 @@ private:
         // True while its tick reads less, so that it may rest with only `idleNeeds` covered.
         bool (*idle)(const OverlayWindow&);
         unsigned idleNeeds;
-        // Quiet ticks in a row after which it rests.
-        int quietTicks;
         int quiet = 0;
         // News came since its last tick began.
         bool woken = false;
@@ -100,6 +98,9 @@ private:
     };
 
     Rule* Find(const Timer& timer);
+    // Quiet ticks in a row after which it rests: a quarter of a second of its interval, which
+    // the follow tick takes from the display.
+    static int QuietTicks(const Rule& rule);
     bool MayRest(const Rule& rule) const;
     // Wakes every timer that the news concerns.
     void WakeTimersFor(unsigned news);

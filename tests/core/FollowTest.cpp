@@ -29,7 +29,7 @@ TEST_F(Follow, TheWindowSitsRightOfThePointerFromTheFirstFollowTickAfterTheSizeR
     h.clock.Advance(1);  // size refresh at 200 switches following on
     EXPECT_EQ(h.Overlay().followActive, 1);
     EXPECT_EQ(h.Overlay().Left, 359);
-    h.clock.Advance(25);  // follow tick at 225
+    h.clock.Advance(25);  // follow ticks on the frame grid: 204, 221
     EXPECT_EQ(h.Overlay().Left, 505);
     EXPECT_EQ(h.Overlay().Top, 300);
     h.input.cursorX = 1279;

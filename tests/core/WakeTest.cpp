@@ -2,6 +2,7 @@
 // millisecond as when they poll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -187,6 +188,65 @@ TEST(Wake, NewsIsWantedOnlyForTimersThatRestOrAreAboutTo) {
     EXPECT_EQ(wantedAt, restAt - p.O().followTimer.Interval());
 }
 
+// However often the pointer reports, the window moves at most once per frame of the display
+// under it (60 a second where none is known), and a move shows within a frame: the follow tick
+// takes the newest place, whatever news came before it.
+TEST(Wake, TheWindowMovesAtMostOncePerFrameToThePointersNewestPlace) {
+    struct Case {
+        int refreshRate;
+        int movesPerSecond;
+    };
+    for (const Case c :
+         {Case{0, 60}, Case{0, 125}, Case{0, 1000}, Case{144, 1000}, Case{30, 500}}) {
+        SCOPED_TRACE(std::to_string(c.movesPerSecond) + " moves a second at " +
+                     std::to_string(c.refreshRate) + " Hz");
+        Program p(kAllNews);
+        p.h.input.refreshRate = c.refreshRate;
+        p.MovePointer(10, 10);
+        p.Advance(1000);
+        ASSERT_TRUE(p.AllResting());
+        const int frame = FramePeriodMs(c.refreshRate);
+        // Each place the pointer takes is new, so the window tells which news it shows.
+        std::map<std::int64_t, std::int64_t> newsAt;  // window's Left -> when the pointer came
+        std::vector<std::int64_t> news;
+        std::int64_t movedAt = -1;
+        int moves = 0;
+        int lastX = 0;
+        int lastY = 0;
+        for (int ms = 1; ms <= 1000; ++ms) {
+            const int left = p.O().Left;
+            p.Advance(1);
+            const std::int64_t now = p.h.clock.Now();
+            if (p.O().Left != left) {
+                if (movedAt >= 0) {
+                    EXPECT_GE(now - movedAt, frame) << "moved twice in a frame";
+                }
+                movedAt = now;
+                ++moves;
+            }
+            if (ms <= 700 && ms % std::max(1, 1000 / c.movesPerSecond) == 0) {
+                lastX = 100 + ms;
+                lastY = 200 + ms / 2;
+                p.MovePointer(lastX, lastY);
+                newsAt[100 + ms + OverlayWindow::kFollowOffset] = now;
+                news.push_back(now);
+            }
+            // No news older than a frame is still waiting to be shown.
+            const auto shown = newsAt.find(p.O().Left);
+            const std::int64_t shownAt = shown == newsAt.end() ? 0 : shown->second;
+            const auto newer = std::upper_bound(news.begin(), news.end(), shownAt);
+            if (newer != news.end()) {
+                ASSERT_GT(*newer, now - frame) << "at " << now;
+            }
+        }
+        EXPECT_EQ(p.O().Left, lastX + OverlayWindow::kFollowOffset);
+        EXPECT_EQ(p.O().Top, lastY);
+        EXPECT_LE(moves, 700 / frame + 2) << "one a frame while the news came, and the last";
+        p.Advance(500);
+        EXPECT_TRUE(p.AllResting()) << "once the pointer stopped";
+    }
+}
+
 // From a rest, news reaches the screen within the ticks' periods, whenever it comes.
 // Typing alone, with no watched input held, runs no tick; a key held with Ctrl is heard again.
 TEST(Wake, TypingWakesNothingUntilAWatchedInputIsHeld) {
@@ -230,7 +290,7 @@ TEST(Wake, NewsReachesTheScreenWithinTheTicksPeriods) {
         {"a stored opacity", [](Program& p) { p.Store("noclick", 17); },
          [](Program& p) { return p.O().AlphaBlendValue == 17; }, 50},
         {"a pointer move", [](Program& p) { p.MovePointer(900, 700); },
-         [](Program& p) { return p.O().Left == 905 && p.O().Top == 700; }, 45},
+         [](Program& p) { return p.O().Left == 905 && p.O().Top == 700; }, FramePeriodMs(0)},
         {"a stored width: the window", [](Program& p) { p.Store("width", 77); },
          [](Program& p) { return p.O().Width == 77; }, 400},
         {"a stored height: the window", [](Program& p) { p.Store("height", 90); },
@@ -318,7 +378,8 @@ TEST(Wake, TicksWhoseNewsIsNotCoveredKeepPolling) {
     none.Advance(1000);
     // The caption tick reads nothing while nothing is held, and the click tick tells it of a
     // press: it rests even so.
-    EXPECT_EQ(none.h.clock.Ticks() - ticks, 1000 / 50 + 1000 / 45 + 1000 / 200);
+    const int frame = FramePeriodMs(0);
+    EXPECT_EQ(none.h.clock.Ticks() - ticks, 1000 / 50 + (2000 / frame - 1000 / frame) + 1000 / 200);
 }
 
 TEST(Wake, GridPointsAfterNow) {

@@ -11,11 +11,12 @@ import unittest
 
 from e2e_extra import remove_settings
 from xharness import CAPTION_STRIP, SessionTestCase, settings_path, wait_until, write_settings
+from xlib import open_display, x11, xtst
 
 SETTINGS = {"firstime": 1, "followpointer": 1, "hideuntilclick": 0,
             "noclick": 255, "onclick": 255, "width": 40, "height": 60}
 
-# The follow tick runs every 45 ms; a loaded 2-core machine gets a generous margin on top.
+# The follow tick runs once a frame; a loaded 2-core machine gets a generous margin on top.
 FOLLOW_WAIT = 1.5
 # A stored "followpointer" is read by the 200 ms size refresh; this is several of them, with margin.
 REFRESH_SETTLE = 1.0
@@ -32,8 +33,9 @@ class FollowCase(SessionTestCase):
     def store(self, **values):
         write_settings(self.program.config_home, self.program.exe_base, values, keep_others=True)
 
-    def expect_beside_pointer(self, window, x, y):
-        self.x.move_pointer(x, y)
+    def expect_beside_pointer(self, window, x, y, move=True):
+        if move:
+            self.x.move_pointer(x, y)
         want = (x + 5, y, SETTINGS["width"], SETTINGS["height"] + CAPTION_STRIP)
         seen = {}
 
@@ -68,6 +70,35 @@ class FollowTest(FollowCase):
         for x, y in [(200, 150), (640, 512), (5, 900), (0, 0), (1200, 940), (30, 30)]:
             with self.subTest(pointer=(x, y)):
                 self.expect_beside_pointer(window, x, y)
+
+    def test_after_a_stroke_at_a_gaming_mouses_rate_the_overlay_rests_beside_the_pointer(self):
+        # A thousand reports a second, as relative motion (a mouse) and as absolute (a tablet):
+        # the overlay moves at most once a frame meanwhile, and from the newest place.
+        window = self.start_overlay()
+        self.expect_beside_pointer(window, 400, 300)
+        dpy = open_display(self.x.display)
+        try:
+            for motion in ("relative", "absolute"):
+                with self.subTest(motion=motion):
+                    x, y = 400, 300
+                    for i in range(300):
+                        dx, dy = (2, 1) if i < 200 else (-1, 2)
+                        x, y = x + dx, y + dy
+                        if motion == "relative":
+                            xtst.XTestFakeRelativeMotionEvent(dpy, dx, dy, 0)
+                        else:
+                            xtst.XTestFakeMotionEvent(dpy, -1, x, y, 0)
+                        x11.XFlush(dpy)
+                        time.sleep(0.001)
+                    x11.XSync(dpy, 0)
+                    # Relative motion may be accelerated: where the pointer came to rest.
+                    where = dict(line.split("=") for line in self.x.run(
+                        ["xdotool", "getmouselocation", "--shell"]).stdout.split())
+                    x, y = int(where["X"]), int(where["Y"])
+                    self.expect_beside_pointer(window, x, y, move=False)
+                    self.x.move_pointer(400, 300)
+        finally:
+            x11.XCloseDisplay(dpy)
 
     def test_overlay_stays_on_screen_at_its_right_and_bottom_edges(self):
         # 40 x 78 with the caption strip, on 1280 x 1024: past the right edge it goes left of the

@@ -4,6 +4,7 @@ started from /tmp on a private X server for a first run, then the package remove
 Needs root (or sudo) and VP_DEB, the package file. Python 3, standard library only."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,11 @@ class DebianPackageTest(SessionTestCase):
                     "/usr/share/doc/veltranepro/copyright", DATA + "/img/mouse-empty.png"}
         self.assertEqual(expected - set(self.files), set(), "missing from the package")
         self.assertEqual(len([f for f in self.files if f.startswith(DATA + "/img/")]), 36)
+        # Each window system's backend, in the program's own library folder.
+        for system in ("x11", "wayland"):
+            self.assertTrue(any(re.fullmatch(r"/usr/lib/[^/]+/veltranepro/libveltranepro-%s\.so"
+                                             % system, f) for f in self.files),
+                            f"the {system} backend is missing from the package")
         version = subprocess.run(["VeltranePro", "--version"], capture_output=True, text=True,
                                  timeout=30)
         self.assertRegex(version.stdout, r"^Veltrane Pro \d+\.\d+")

@@ -22,6 +22,8 @@ public:
     bool stateReadable = true;
     // What MonitorAt finds: the first that shows the point, else the nearest; none tells nothing.
     std::vector<ScreenRect> monitors;
+    // Frames a second of every monitor; 0: unknown.
+    int refreshRate = 0;
     int asyncQueries = 0;
     int moments = 0;
     // Every question about keys, buttons or the pointer.
@@ -53,6 +55,7 @@ public:
     std::string SystemKeyName(int code) override;
     bool CursorPos(int& x, int& y) override;
     bool MonitorAt(int x, int y, ScreenRect& monitor) override;
+    int RefreshRateAt(int, int) override { return refreshRate; }
     void EndMoment() override { ++moments; }
     void Suspend(bool s) override {
         suspended = s;

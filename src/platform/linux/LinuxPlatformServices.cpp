@@ -1,9 +1,6 @@
 #include "core/PlatformServices.h"
+#include "platform/linux/LinuxBackend.h"
 #include "platform/linux/SessionChoice.h"
-#include "platform/wayland/WaylandOverlaySurface.h"
-#include "platform/wayland/WaylandPlatformServices.h"
-#include "platform/x11/X11OverlaySurface.h"
-#include "platform/x11/X11PlatformServices.h"
 #include "present/OverlaySurface.h"
 
 namespace vp {
@@ -11,16 +8,17 @@ namespace vp {
 // The Linux program works with the session's own window system: X11, or Wayland.
 PlatformServices CreatePlatformServices() {
     if (ChooseSession(&ProcessEnvironment).system == WindowSystem::kWayland) {
-        PlatformServices services = CreateWaylandPlatformServices();
+        const LinuxBackend& wayland = LoadLinuxBackend(WindowSystem::kWayland);
+        PlatformServices services = wayland.createServices();
         // Where the overlay is an X window under XWayland (no layer shell: GNOME), the dialogs
         // and the tray go there too: the compositor's X window manager gives them title bars,
         // which Qt draws on Wayland only with a client buffer integration it is not given here,
         // and the overlay's hints show.
-        if (!CompositorOffersLayerShell() && !ProcessEnvironment("DISPLAY").empty())
+        if (!wayland.compositorOffersLayerShell() && !ProcessEnvironment("DISPLAY").empty())
             services.toolkitPlatform = "xcb";
         return services;
     }
-    PlatformServices services = CreateX11PlatformServices();
+    PlatformServices services = LoadLinuxBackend(WindowSystem::kX11).createServices();
     // Also under a Wayland session with VP_BACKEND=x11: the dialogs on the overlay's server.
     services.toolkitPlatform = "xcb";
     return services;
@@ -30,14 +28,15 @@ std::unique_ptr<IOverlaySurface> CreateOverlaySurface(const OverlaySurfaceStart&
                                                       IOverlaySurfaceEvents& events) {
     const WindowSystem system = ChooseSession(&ProcessEnvironment).system;
     // Only a Wayland session asks its compositor.
-    const bool layerShell = system == WindowSystem::kWayland && CompositorOffersLayerShell();
+    const bool layerShell = system == WindowSystem::kWayland &&
+                            LoadLinuxBackend(WindowSystem::kWayland).compositorOffersLayerShell();
     switch (ChooseOverlayWindow(system, layerShell, !ProcessEnvironment("DISPLAY").empty())) {
         case OverlayWindowKind::kLayerSurface:
-            return CreateWaylandOverlaySurface(start, events);
+            return LoadLinuxBackend(WindowSystem::kWayland).createSurface(start, events);
         case OverlayWindowKind::kX11Window:
             break;
     }
-    return CreateX11OverlaySurface(start, events);
+    return LoadLinuxBackend(WindowSystem::kX11).createSurface(start, events);
 }
 
 std::string PlatformUsageNotes() {

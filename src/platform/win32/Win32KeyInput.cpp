@@ -91,4 +91,8 @@ bool Win32KeyInput::MonitorAt(int x, int y, ScreenRect& monitor) {
     return Win32MonitorAt(x, y, monitor);
 }
 
+int Win32KeyInput::RefreshRateAt(int x, int y) {
+    return Win32RefreshRateAt(x, y);
+}
+
 }  // namespace vp

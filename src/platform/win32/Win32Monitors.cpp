@@ -16,4 +16,15 @@ bool Win32MonitorAt(int x, int y, ScreenRect& monitor) {
     return true;
 }
 
+int Win32RefreshRateAt(int x, int y) {
+    const HMONITOR handle = ::MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!handle || !::GetMonitorInfoW(handle, &info)) return 0;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (!::EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+    return mode.dmDisplayFrequency > 1 ? static_cast<int>(mode.dmDisplayFrequency) : 0;
+}
+
 }  // namespace vp

@@ -29,8 +29,19 @@ public:
     // Every monitor; empty when not even the screen's size can be read.
     const std::vector<ScreenRect>& All();
 
+    // Frames a second of the CRTC showing (x, y), or of the fastest lit one where none does; 0
+    // where RandR cannot tell (no RandR, no lit CRTC, a mode without timings).
+    int RefreshRateAt(int x, int y);
+
 private:
+    // A lit CRTC's rectangle and the frames a second of its mode.
+    struct Crtc {
+        ScreenRect rect;
+        int refreshRate = 0;
+    };
+
     void Load();
+    void LoadCrtcs();
 
     xcb_connection_t* conn_;
     std::uint32_t root_;
@@ -39,6 +50,7 @@ private:
     std::uint8_t eventBase_ = 0;
     bool stale_ = true;
     std::vector<ScreenRect> monitors_;
+    std::vector<Crtc> crtcs_;
 };
 
 }  // namespace vp

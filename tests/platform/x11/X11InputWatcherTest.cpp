@@ -277,6 +277,27 @@ TEST_F(X11InputWatcherTest, AScreenChangeIsPointerNewsAndTheMonitorsAreAskedAgai
     EXPECT_EQ(monitor, (ScreenRect{800, 0, 480, 1024}));
 }
 
+// Xvfb's own mode has no timings, so no rate is known; a mode of 75 Hz put on its output is.
+TEST_F(X11InputWatcherTest, TheRefreshRateIsTheModesOfTheOutputUnderThePointer) {
+    EXPECT_EQ(input_.RefreshRateAt(10, 10), 0);
+    input_.EndMoment();
+    watcher_.Want(kWakeNone);
+    // Left over from a run that was cut short, it would be there already.
+    Shell("(xrandr --delmode screen vp75; xrandr --rmmode vp75) 2>/dev/null || true");
+    Shell("xrandr --newmode vp75 135.00 1280 1296 1440 1688 1024 1025 1028 1066 +hsync +vsync");
+    Shell("xrandr --addmode screen vp75");
+    struct Restore {
+        ~Restore() {
+            Shell(kModeChange);
+            Shell("xrandr --delmode screen vp75 && xrandr --rmmode vp75");
+        }
+    } restore;
+    EXPECT_EQ(NewsAfter("xrandr --output screen --mode vp75"), kWakePointer | kWakeMonitors);
+    input_.EndMoment();
+    EXPECT_EQ(input_.RefreshRateAt(10, 10), 75);
+    EXPECT_EQ(input_.RefreshRateAt(5000, 5000), 75) << "off every output: the fastest";
+}
+
 TEST(X11InputWatcherDisplayTest, ADisplayThatGoesAwayStopsCovering) {
     test::PrivateServer server;
     X11KeyInput input(server.Display().c_str());
