@@ -16,6 +16,7 @@ public:
     void Pointer(const vp::PointerEvent&) override {}
     void ScreenChanged() override {}
     void CloseAsked() override {}
+    void SessionLock(vp::LockSource, bool) override {}
 };
 
 }  // namespace
