@@ -123,6 +123,9 @@ private:
     std::array<int, kInputCount> WatchedCodes();
     void RaiseImage(int n);
     void ValidateStoredSize(bool mayStore);
+    // Follows the pointer or not, as the stored "followpointer" says; `settingsRead` tells
+    // whether any of the copy's settings could be read with it.
+    void TakeFollowChoice(std::int32_t follow, bool settingsRead);
     // The window's rectangle as the screen shows it.
     ScreenRect ShownRect() const;
     // With following off: once the monitors under the window have changed and left it no longer

@@ -50,7 +50,7 @@ TEST_F(Startup, NothingStoredGivesTheDefaultSizeWrittenBackAndAppliedAtOnce) {
     EXPECT_EQ(h.store.Get(kKey, "width"), 32);
     EXPECT_EQ(h.store.Get(kKey, "height"), 48);
     EXPECT_EQ(h.Overlay().Width, 32);
-    EXPECT_EQ(h.Overlay().Height, 48);
+    EXPECT_EQ(h.Overlay().Height, 48 + OverlayWindow::kCaptionStrip);
     for (int n = 1; n <= 36; ++n) {
         const Image& image = h.Overlay().StateImage(n);
         EXPECT_TRUE(image.Stretch);
@@ -78,9 +78,9 @@ TEST_F(Startup, StoredSizeLimitsAreCheckedEachByItself) {
         EXPECT_EQ(t.store.Get(kKey, "width"), c.usedWidth);
         EXPECT_EQ(t.store.Get(kKey, "height"), c.usedHeight);
         EXPECT_EQ(t.Overlay().StateImage(36).Width, c.usedWidth);
-        // The window keeps its designer size where the stored value was taken.
-        EXPECT_EQ(t.Overlay().Width, c.usedWidth == c.width ? 1359 : 32);
-        EXPECT_EQ(t.Overlay().Height, c.usedHeight == c.height ? 650 : 48);
+        // The window takes the picture's size with the caption strip before it first shows.
+        EXPECT_EQ(t.Overlay().Width, c.usedWidth);
+        EXPECT_EQ(t.Overlay().Height, c.usedHeight + OverlayWindow::kCaptionStrip);
     }
 }
 
