@@ -59,6 +59,11 @@ public:
     Services& UsedServices() { return services_; }
     KeyServices& Keys() { return keys_; }
 
+    // Whether the last write of this value could not be stored (and this run keeps it).
+    bool Unstored(const std::string& keyPath, const std::string& valueName) const {
+        return store_.Keeps(keyPath, valueName);
+    }
+
     bool HideUntilClick() const;
     bool SettingsVisible() const;
 
