@@ -64,7 +64,7 @@ public:
         return store_.Keeps(keyPath, valueName);
     }
 
-    bool HideUntilClick() const;
+    bool HideUntilClick();
     bool SettingsVisible() const;
 
     // Closing the main window ends the program.

@@ -122,8 +122,8 @@ void OverlayWindow::OnCreate() {
         StateImage(n).Left = 0;
         StateImage(n).Top = 0;
     }
-    // The window first shows as it stays: at the picture's size, and beside the pointer where it
-    // follows it, never at the size and place it was designed at until the first ticks.
+    // The window first shows as it stays: at the picture's size and its opacity, never as it was
+    // designed until the first ticks; BeforeFirstShow puts it beside the pointer.
     Width = pictureWidth;
     Height = pictureHeight + kCaptionStrip;
     const StoredKey key(s.store, SettingsKey());
@@ -133,7 +133,7 @@ void OverlayWindow::OnCreate() {
     if (follow == ISettingsStore::kFailure && key.Read(stored::kFirstRunDone) != stored::kOn)
         follow = stored::FirstRunFollowPointer(exeBaseName);
     TakeFollowChoice(follow, true);
-    if (followActive) OnFollowTick();
+    TakeOpacity(false);
     if (pictureError) std::rethrow_exception(pictureError);
     if (storeError) std::rethrow_exception(storeError);
 }
@@ -228,6 +228,13 @@ void OverlayWindow::OnClickTick() {
     for (std::size_t r = 0; r < kButtonRows; ++r)
         if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
 
+    TakeOpacity(anyHeld);
+
+    for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
+        if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
+}
+
+void OverlayWindow::TakeOpacity(bool anyHeld) {
     std::int32_t opacity;
     if (app_.HideUntilClick() && !anyHeld)
         opacity = 1;  // nearly invisible, yet still on screen; no store read
@@ -237,9 +244,6 @@ void OverlayWindow::OnClickTick() {
     // A read that fails for a moment (an editor rewriting the file, the file moved away) keeps the
     // opacity in use rather than showing the failure value's low byte.
     if (opacity != ISettingsStore::kFailure) AlphaBlendValue = AlphaOf(opacity);
-
-    for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
-        if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
 }
 
 void OverlayWindow::StartPressShownTime() {
@@ -360,6 +364,10 @@ void OverlayWindow::OnSizeTick() {
 void OverlayWindow::TakeFollowChoice(std::int32_t follow, bool settingsRead) {
     if (follow == ISettingsStore::kFailure && !settingsRead) return;
     followActive = follow == stored::kOn && app_.UsedServices().rules.pointerFollowable;
+}
+
+void OverlayWindow::BeforeFirstShow() {
+    if (followActive) OnFollowTick();
 }
 
 void OverlayWindow::OnSettingsChosen() {

@@ -26,17 +26,22 @@ OverlayOnScreen::OverlayOnScreen(Application& app, Toolkit toolkit, const Surfac
     surface_ = makeSurface(start, *this);
     if (!surface_) throw std::runtime_error("The overlay's window could not be made.");
     hints_ = surface_->OwnHints() ? surface_->OwnHints() : toolkit_.hints;
+    presenter_.Measure(ScreenNow());
+}
+
+OverlayScreen OverlayOnScreen::ScreenNow() const {
+    const double scale = toolkit_.scale();
+    OverlayScreen screen;
+    screen.desktopWidth = static_cast<int>(surface_->DesktopWidth() / scale);
+    screen.desktopHeight = static_cast<int>(surface_->DesktopHeight() / scale);
+    screen.scale = scale;
+    screen.opacityShows = surface_->OpacityShows();
+    return screen;
 }
 
 void OverlayOnScreen::Sync() {
     IOverlaySurface& surface = *surface_;
-    const double scale = toolkit_.scale();
-    OverlayScreen screen;
-    screen.desktopWidth = static_cast<int>(surface.DesktopWidth() / scale);
-    screen.desktopHeight = static_cast<int>(surface.DesktopHeight() / scale);
-    screen.scale = scale;
-    screen.opacityShows = surface.OpacityShows();
-    const OverlayFrameChanges changes = presenter_.Next(screen);
+    const OverlayFrameChanges changes = presenter_.Next(ScreenNow());
     const OverlayFrame& frame = presenter_.Frame();
     const ArgbImage& picture = presenter_.Picture();
 

@@ -50,6 +50,8 @@ public:
     void CloseAsked() override;
 
 private:
+    // The screen as the surface and the toolkit tell it now.
+    OverlayScreen ScreenNow() const;
     void OnPress(const PointerEvent& event);
     void OnMove(const PointerEvent& event);
     void WithdrawHint();

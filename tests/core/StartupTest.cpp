@@ -84,6 +84,23 @@ TEST_F(Startup, StoredSizeLimitsAreCheckedEachByItself) {
     }
 }
 
+// The window shows as it stays from its first frame: no tick (the click display at 50 ms, the
+// start-up fill at 100) changes its opacity while nothing is held.
+TEST_F(Startup, TheFirstFrameHasTheStoredOpacityOrHidesUntilAClick) {
+    for (const std::int32_t hide : {0, 1}) {
+        CoreHarness t;
+        t.store.Set(kKey, "noclick", 90);
+        t.store.Set(kKey, "hideuntilclick", hide);
+        t.Start();
+        const std::uint8_t want = hide ? 1 : 90;
+        EXPECT_EQ(t.Overlay().AlphaBlendValue, want) << hide;
+        for (int ms = 0; ms < 300; ms += 10) {
+            t.clock.Advance(10);
+            EXPECT_EQ(t.Overlay().AlphaBlendValue, want) << hide << " at " << ms + 10;
+        }
+    }
+}
+
 TEST_F(Startup, AMissingPictureIsReportedAndOkGoesOnStoringNothing) {
     h.pictures.missing = {"img/mouse-empty-left-middle-right.png"};
     h.store.Set(kKey, "width", 50);
