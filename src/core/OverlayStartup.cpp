@@ -19,6 +19,9 @@ void OverlayWindow::OnStartupTick() {
     settings.FillFromStore();
     SetCaptionStartupLook();
     settings.FillPictureSize();
+    // The fill previews an opacity for the Settings window: the overlay keeps its own unless that
+    // window shows.
+    if (!settings.Visible) TakeOpacity(held.Any());
     DefaultImage().Hide();
     startupTimer.SetEnabled(false);
 }

@@ -96,6 +96,7 @@ class Mapped:
         self.mapped = False
         self.first_map = None  # the geometry it first showed at
         self.first_shot = None
+        self.first_alpha = None  # its opacity then, as an alpha byte
 
 
 class MapRecorder:
@@ -106,6 +107,7 @@ class MapRecorder:
     def __init__(self, session):
         self.screen = ScreenReader(session.display)
         self.display = self.screen.display
+        self.opacity_atom = x11.XInternAtom(self.display, b"_NET_WM_WINDOW_OPACITY", 0)
         x11.XSelectInput(self.display, self.screen.root, SUBSTRUCTURE_NOTIFY_MASK)
         x11.XSync(self.display, 0)
         self.windows = {}
@@ -137,6 +139,7 @@ class MapRecorder:
                 if w and w.first_map is None:
                     w.mapped, w.first_map = True, w.geometry
                     w.changes.append((w.geometry, True))
+                    w.first_alpha = opacity(self.display, e.window, self.opacity_atom)
                     x, y, width, height = w.geometry
                     inside = (x >= 0 and y >= 0 and x + width <= SCREEN[0]
                               and y + height <= SCREEN[1])

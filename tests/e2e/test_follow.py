@@ -255,6 +255,12 @@ class FirstFrameTest(FollowCase):
                 self.assertEqual(visible_mismatches(seen.first_shot, 0, 0, idle), [],
                                  "the first frame shows something else than the idle picture")
                 self.program.stop()
+        # Its opacity too: the stored one, or all but invisible until a click.
+        for hide, alpha in ((0, 200), (1, 1)):
+            with self.subTest(hideuntilclick=hide):
+                seen = self.first_frame({"noclick": 200, "hideuntilclick": hide}, (400, 300))
+                self.assertEqual(seen.first_alpha, alpha)
+                self.program.stop()
 
     def program_img(self):
         return os.path.join(os.path.dirname(program_path()), "img")
