@@ -5,6 +5,7 @@
 
 #include "ErrorReport.h"
 #include "ExeBaseName.h"
+#include "StoredSettings.h"
 
 namespace vp {
 
@@ -40,6 +41,7 @@ void Application::Create() {
 }
 
 void Application::Run(ITimerHost& host) {
+    overlay_.BeforeFirstShow();
     overlay_.Show();
     for (Timer* t : Timers()) t->AttachHost(&host);
     if (OnDispatched) OnDispatched();
@@ -153,7 +155,12 @@ void Application::ReportLock(LockSource source, bool locked) {
     Dispatch([this, now] { overlay_.OnSessionLock(now); });
 }
 
-bool Application::HideUntilClick() const {
+bool Application::HideUntilClick() {
+    // The box says nothing until the start-up task fills it: the overlay hides from its first
+    // frame all the same.
+    if (!settings_.Filled())
+        return StoredKey(store_, overlay_.SettingsKey()).Read(stored::kHideUntilClick) ==
+               stored::kOn;
     return settings_.hideUntilClickCheck.Checked();
 }
 

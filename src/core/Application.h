@@ -66,7 +66,12 @@ public:
     Services& UsedServices() { return services_; }
     KeyServices& Keys() { return keys_; }
 
-    bool HideUntilClick() const;
+    // Whether the last write of this value could not be stored (and this run keeps it).
+    bool Unstored(const std::string& keyPath, const std::string& valueName) const {
+        return store_.Keeps(keyPath, valueName);
+    }
+
+    bool HideUntilClick();
     bool SettingsVisible() const;
 
     // Closing the main window ends the program.

@@ -19,6 +19,9 @@ void OverlayWindow::OnStartupTick() {
     settings.FillFromStore();
     SetCaptionStartupLook();
     settings.FillPictureSize();
+    // The fill previews an opacity for the Settings window: the overlay keeps its own unless that
+    // window shows.
+    if (!settings.Visible) TakeOpacity(held.Any());
     DefaultImage().Hide();
     startupTimer.SetEnabled(false);
 }
@@ -47,9 +50,9 @@ void OverlayWindow::PresetsStep() {
     using namespace stored;
     ISettingsStore& store = app_.UsedServices().store;
     const StoredKey product(store, std::string(kProductKey));
-    // Once this run has written them and opened the page, a retry (the mark could not be stored:
-    // a file left by another user, a folder in its place) must neither write them again nor open
-    // the page again; the failed mark was reported once, and the next start tries again.
+    // Once this run has written them, a retry (the mark could not be stored: a file left by
+    // another user, a folder in its place) must not write them again; the failed mark was
+    // reported once, and the next start tries again.
     if (product.Read(kPresetsWritten) == kOn || presetsWrittenThisRun_) return;
     for (const Preset& preset : kPresets) {
         const StoredKey key(store, SettingsKeyOf(preset.name));
@@ -61,8 +64,11 @@ void OverlayWindow::PresetsStep() {
         key.Write(kHideUntilClick, preset.hideUntilClick);
     }
     presetsWrittenThisRun_ = true;
-    app_.UsedServices().opener.Open(Unscramble(app_.UsedServices().firstStartAddress));
     product.Write(kPresetsWritten, kOn);
+    // The page opens only once its mark is stored: where nothing can be stored, every start would
+    // open it again. The mark that could not be stored was reported in its box.
+    if (!app_.Unstored(std::string(kProductKey), std::string(kPresetsWritten.name)))
+        app_.UsedServices().opener.Open(Unscramble(app_.UsedServices().firstStartAddress));
 }
 
 }  // namespace vp

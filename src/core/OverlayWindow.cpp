@@ -122,6 +122,18 @@ void OverlayWindow::OnCreate() {
         StateImage(n).Left = 0;
         StateImage(n).Top = 0;
     }
+    // The window first shows as it stays: at the picture's size and its opacity, never as it was
+    // designed until the first ticks; BeforeFirstShow puts it beside the pointer.
+    Width = pictureWidth;
+    Height = pictureHeight + kCaptionStrip;
+    const StoredKey key(s.store, SettingsKey());
+    std::int32_t follow = key.Read(stored::kFollowPointer);
+    // A first run stores its choice only at the start-up task's tick; it shows from the first
+    // frame all the same.
+    if (follow == ISettingsStore::kFailure && key.Read(stored::kFirstRunDone) != stored::kOn)
+        follow = stored::FirstRunFollowPointer(exeBaseName);
+    TakeFollowChoice(follow, true);
+    TakeOpacity(false);
     if (pictureError) std::rethrow_exception(pictureError);
     if (storeError) std::rethrow_exception(storeError);
 }
@@ -217,6 +229,13 @@ void OverlayWindow::OnClickTick() {
     for (std::size_t r = 0; r < kButtonRows; ++r)
         if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
 
+    TakeOpacity(anyHeld);
+
+    for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
+        if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
+}
+
+void OverlayWindow::TakeOpacity(bool anyHeld) {
     std::int32_t opacity;
     if (app_.HideUntilClick() && !anyHeld)
         opacity = 1;  // nearly invisible, yet still on screen; no store read
@@ -226,9 +245,6 @@ void OverlayWindow::OnClickTick() {
     // A read that fails for a moment (an editor rewriting the file, the file moved away) keeps the
     // opacity in use rather than showing the failure value's low byte.
     if (opacity != ISettingsStore::kFailure) AlphaBlendValue = AlphaOf(opacity);
-
-    for (std::size_t r = kButtonRows; r < kStateRows.size(); ++r)
-        if (kStateRows[r].Matches(held)) RaiseImage(kStateRows[r].image);
 }
 
 void OverlayWindow::StartPressShownTime() {
@@ -339,14 +355,13 @@ void OverlayWindow::OnSizeTick() {
     Width = pictureWidth;
     Height = pictureHeight + kCaptionStrip;
     Border = BorderStyle::kNone;
-    // Where the system keeps the pointer's place to itself, the stored choice waits for a system
-    // that tells it.
-    followActive = follow == stored::kOn && app_.UsedServices().rules.pointerFollowable;
     // A read that fails, or a size no Settings window could have stored, keeps the size in use: a
     // file rewritten in place or moved away for a moment must not blow the overlay up to the
     // screen's size. A height below the start-up minimum still applies until the next start.
     const std::int32_t width = key.Read(stored::kPictureWidth);
     const std::int32_t height = key.Read(stored::kPictureHeight);
+    TakeFollowChoice(follow,
+                     width != ISettingsStore::kFailure || height != ISettingsStore::kFailure);
     if (stored::kPictureWidth.setButton->range.Contains(width)) pictureWidth = width;
     if (stored::kPictureHeight.setButton->range.Contains(height)) pictureHeight = height;
     if (app_.SettingsVisible()) {
@@ -356,6 +371,19 @@ void OverlayWindow::OnSizeTick() {
         // Settings window's boxes follow the store with it.
         app_.Settings().FollowStore();
     }
+}
+
+// Where the system keeps the pointer's place to itself, the stored choice waits for a system that
+// tells it. A "followpointer" missing from settings that could be read counts as off; settings
+// that could not be read at all (the file rewritten, moved away, unreadable, garbage for a while)
+// keep following as it is, as they keep the opacity and the size.
+void OverlayWindow::TakeFollowChoice(std::int32_t follow, bool settingsRead) {
+    if (follow == ISettingsStore::kFailure && !settingsRead) return;
+    followActive = follow == stored::kOn && app_.UsedServices().rules.pointerFollowable;
+}
+
+void OverlayWindow::BeforeFirstShow() {
+    if (followActive) OnFollowTick();
 }
 
 void OverlayWindow::OnSettingsChosen() {

@@ -95,6 +95,9 @@ public:
 
     // Loads the pictures, learns the executable's name and checks the stored picture size.
     void OnCreate();
+    // Once the views know the window's size on screen, before it first shows: a window that
+    // follows the pointer goes beside it, so that the first frame is where it stays.
+    void BeforeFirstShow();
     void OnClickTick();
     void OnFollowTick();
     void OnSizeTick();
@@ -132,6 +135,11 @@ private:
     std::array<int, kInputCount> WatchedCodes();
     void RaiseImage(int n);
     void ValidateStoredSize(bool mayStore);
+    // The opacity for the stored settings, with something held or not.
+    void TakeOpacity(bool anyHeld);
+    // Follows the pointer or not, as the stored "followpointer" says; `settingsRead` tells
+    // whether any of the copy's settings could be read with it.
+    void TakeFollowChoice(std::int32_t follow, bool settingsRead);
     // The window's rectangle as the screen shows it.
     ScreenRect ShownRect() const;
     // With following off: once the monitors under the window have changed and left it no longer

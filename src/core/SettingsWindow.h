@@ -72,6 +72,8 @@ public:
     // Filling from the store at start-up; step 7 takes the picture size in use, not a fresh read.
     void FillFromStore();
     void FillPictureSize();
+    // Whether the start-up fill is done.
+    bool Filled() const { return filled_; }
 
     // The Settings command. A hidden window first shows what is stored now, check boxes included
     // (quietly: showing stores nothing), dropping what was typed and never set before it was

@@ -17,6 +17,12 @@ bool stored::IsPresetName(std::string_view exeBaseName) {
     return false;
 }
 
+std::int32_t stored::FirstRunFollowPointer(std::string_view exeBaseName) {
+    for (const Preset& preset : kPresets)
+        if (exeBaseName == preset.name) return preset.followPointer;
+    return *kFollowPointer.firstRun;
+}
+
 StoredKey::StoredKey(ISettingsStore& store, std::string path, Writer writer)
     : store_(store), path_(std::move(path)), writer_(writer) {}
 

@@ -63,7 +63,9 @@ inline constexpr StoredValue kIdleOpacity{
     .name = "noclick", .firstRun = 255, .setButton = RangeWithFallback{{0, 255}, 100}};
 inline constexpr StoredValue kPressedOpacity{
     .name = "onclick", .firstRun = 255, .setButton = RangeWithFallback{{0, 255}, 100}};
-// The size refresh follows only on 1; the Settings window's fill ticks its box on all but 0.
+// The size refresh follows only on 1 (a value missing from settings that read is off), and where
+// the settings cannot be read at all keeps following as it is; the Settings window's fill ticks
+// its box on all but 0.
 inline constexpr StoredValue kFollowPointer{.name = "followpointer", .firstRun = kOn};
 inline constexpr StoredValue kPictureWidth{
     .name = "width", .atStartup = Range{10, 700}, .setButton = RangeWithFallback{{10, 700}, 32}};
@@ -96,6 +98,9 @@ inline constexpr std::array<Preset, 3> kPresets{{
 }};
 
 bool IsPresetName(std::string_view exeBaseName);
+
+// The "followpointer" a copy's first run stores: its preset's, or the default.
+std::int32_t FirstRunFollowPointer(std::string_view exeBaseName);
 
 }  // namespace stored
 

@@ -75,6 +75,13 @@ OverlayFrameChanges OverlayFramePresenter::Next(const OverlayScreen& screen) {
     return c;
 }
 
+void OverlayFramePresenter::Measure(const OverlayScreen& screen) {
+    form_.screenWidth =
+        FormCompositor::DeviceSide(Side(form_.Width, screen.desktopWidth), screen.scale);
+    form_.screenHeight =
+        FormCompositor::DeviceSide(Side(form_.Height, screen.desktopHeight), screen.scale);
+}
+
 OverlayFramePresenter::Reach OverlayFramePresenter::Press(int x, int y, MouseButton button,
                                                           MouseButtons heldBefore,
                                                           PressMoment moment) {

@@ -91,6 +91,9 @@ public:
     // The next frame for the model as it is now; returns what changed since the last. The model
     // learns the window's size on screen (following the pointer places it by that).
     OverlayFrameChanges Next(const OverlayScreen& screen);
+    // Tells the model the window's size on screen for the form as it is now, without a frame:
+    // placed by it before its first frame, the window shows where it stays.
+    void Measure(const OverlayScreen& screen);
     const OverlayFrame& Frame() const { return frame_; }
     // The picture of the last frame, Frame().deviceWidth x Frame().deviceHeight.
     const ArgbImage& Picture() const { return compositor_.Picture(); }

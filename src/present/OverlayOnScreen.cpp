@@ -26,20 +26,25 @@ OverlayOnScreen::OverlayOnScreen(Application& app, Toolkit toolkit, const Surfac
     surface_ = makeSurface(start, *this);
     if (!surface_) throw std::runtime_error("The overlay's window could not be made.");
     hints_ = surface_->OwnHints() ? surface_->OwnHints() : toolkit_.hints;
+    presenter_.Measure(ScreenNow());
+}
+
+OverlayScreen OverlayOnScreen::ScreenNow() const {
+    // A surface that draws at a scale of its own counts its places in the form's units.
+    const double deviceScale = surface_->DeviceScale();
+    const double windowScale = deviceScale > 0 ? 1.0 : toolkit_.scale();
+    OverlayScreen screen;
+    screen.desktopWidth = static_cast<int>(surface_->DesktopWidth() / windowScale);
+    screen.desktopHeight = static_cast<int>(surface_->DesktopHeight() / windowScale);
+    screen.scale = deviceScale > 0 ? deviceScale : windowScale;
+    screen.windowScale = windowScale;
+    screen.opacityShows = surface_->OpacityShows();
+    return screen;
 }
 
 void OverlayOnScreen::Sync() {
     IOverlaySurface& surface = *surface_;
-    // A surface that draws at a scale of its own counts its places in the form's units.
-    const double deviceScale = surface.DeviceScale();
-    const double windowScale = deviceScale > 0 ? 1.0 : toolkit_.scale();
-    OverlayScreen screen;
-    screen.desktopWidth = static_cast<int>(surface.DesktopWidth() / windowScale);
-    screen.desktopHeight = static_cast<int>(surface.DesktopHeight() / windowScale);
-    screen.scale = deviceScale > 0 ? deviceScale : windowScale;
-    screen.windowScale = windowScale;
-    screen.opacityShows = surface.OpacityShows();
-    const OverlayFrameChanges changes = presenter_.Next(screen);
+    const OverlayFrameChanges changes = presenter_.Next(ScreenNow());
     const OverlayFrame& frame = presenter_.Frame();
     const ArgbImage& picture = presenter_.Picture();
 

@@ -51,6 +51,8 @@ public:
     void SessionLock(LockSource source, bool locked) override;
 
 private:
+    // The screen as the surface and the toolkit tell it now.
+    OverlayScreen ScreenNow() const;
     void OnPress(const PointerEvent& event);
     void OnMove(const PointerEvent& event);
     void WithdrawHint();

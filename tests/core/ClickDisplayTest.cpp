@@ -143,6 +143,7 @@ TEST(ClickDisplayOpacity, HideUntilClickKeepsTheWindowAtOneWithoutReadingTheStor
     h.store.Set(CoreHarness::kKey, "noclick", 200);
     h.store.Set(CoreHarness::kKey, "onclick", 90);
     h.Start();
+    h.clock.Advance(100);  // the start-up fill: the box says it from then on
     h.Settings().hideUntilClickCheck.SetChecked(true);
     const int readsBefore = h.store.reads;
     h.clock.Advance(50);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "CoreHarness.h"
 
@@ -22,16 +23,13 @@ protected:
     CoreHarness h;
 };
 
-TEST_F(Follow, TheWindowSitsRightOfThePointerFromTheFirstFollowTickAfterTheSizeRefresh) {
+TEST_F(Follow, TheWindowSitsRightOfThePointerFromItsFirstShowAtThePicturesSize) {
     StartWith(1);
-    h.clock.Advance(199);
-    EXPECT_EQ(h.Overlay().Left, 359);
-    h.clock.Advance(1);  // size refresh at 200 switches following on
-    EXPECT_EQ(h.Overlay().followActive, 1);
-    EXPECT_EQ(h.Overlay().Left, 359);
-    h.clock.Advance(25);  // follow ticks on the frame grid: 204, 221
+    EXPECT_TRUE(h.Overlay().followActive);
     EXPECT_EQ(h.Overlay().Left, 505);
     EXPECT_EQ(h.Overlay().Top, 300);
+    EXPECT_EQ(h.Overlay().Width, 40);
+    EXPECT_EQ(h.Overlay().Height, 60 + OverlayWindow::kCaptionStrip);
     h.input.cursorX = 1279;
     h.input.cursorY = 1023;
     h.clock.Advance(45);
@@ -51,6 +49,54 @@ TEST_F(Follow, AnyValueButOneNeverFollows) {
         t.clock.Advance(1000);
         EXPECT_EQ(t.Overlay().followActive, 0) << value;
         EXPECT_EQ(t.Overlay().Left, 359) << value;
+    }
+}
+
+// An editor rewriting the file, the file replaced by a folder or garbage or made unreadable, the
+// folder gone: following goes on as it was, and so does staying put. A file that reads but lacks
+// the value says off.
+TEST_F(Follow, SettingsThatCannotBeReadKeepFollowingAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(MemorySettingsStore&)> fail;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"unreadable", [](MemorySettingsStore& s) { s.failReads = true; }, true},
+        {"garbage",
+         [](MemorySettingsStore& s) {
+             for (const char* name : {"followpointer", "width", "height", "noclick", "onclick"})
+                 s.SetUnreadable(kKey, name);
+         },
+         true},
+        {"the value alone missing", [](MemorySettingsStore& s) { s.Erase(kKey, "followpointer"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t follow : {1, 0}) {
+            CoreHarness t;
+            t.store.Set(kKey, "followpointer", follow);
+            t.store.Set(kKey, "width", 40);
+            t.store.Set(kKey, "height", 60);
+            t.input.cursorX = 500;
+            t.input.cursorY = 300;
+            t.Start();
+            t.clock.Advance(300);
+            const int left = t.Overlay().Left;
+            c.fail(t.store);
+            t.clock.Advance(400);  // the size refreshes have read it
+            t.input.cursorX = 700;
+            t.clock.Advance(600);
+            const bool following = c.keeps && follow == 1;
+            EXPECT_EQ(t.Overlay().followActive, following) << c.what << " " << follow;
+            EXPECT_EQ(t.Overlay().Left, following ? 705 : left) << c.what << " " << follow;
+            t.store.failReads = false;
+            t.store.Set(kKey, "followpointer", 1);
+            t.store.Set(kKey, "width", 40);
+            t.store.Set(kKey, "height", 60);
+            t.clock.Advance(400);
+            EXPECT_TRUE(t.Overlay().followActive) << c.what << " " << follow;
+        }
     }
 }
 
@@ -112,7 +158,7 @@ TEST_F(Follow, AnUnreadableOrImpossibleSizeKeepsTheSizeInUse) {
     EXPECT_EQ(h.Overlay().StateImage(1).Width, width);
     EXPECT_EQ(h.Overlay().Width, width);
     EXPECT_EQ(h.Overlay().Height, height);
-    EXPECT_FALSE(h.Overlay().followActive);  // an unreadable follow flag still stops following
+    EXPECT_FALSE(h.Overlay().followActive);  // and an unreadable follow flag keeps it as it is
     h.store.failReads = false;
     for (std::int32_t stray : {9, 701, -3, 1 << 20}) {
         h.store.Set(kKey, "width", stray);

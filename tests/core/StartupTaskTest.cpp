@@ -112,12 +112,13 @@ TEST(StartupTask, OnTheFirstStartOnAnAccountThePresetsAreWrittenAndThePageOpened
     EXPECT_EQ(other.store.Get(KeyFor("VeltranePro 3"), "noclick"), 255);
 }
 
-TEST(StartupTask, AMarkThatCannotBeStoredOpensThePageOnceAndWritesThePresetsOnce) {
+// Where the mark cannot be stored, a page opened now would open again at every start.
+TEST(StartupTask, AMarkThatCannotBeStoredLeavesThePageClosedAndWritesThePresetsOnce) {
     FirstRun h("VeltranePro", false);
     h.store.failWritesOf = "presetswritten";
     h.Start();
     h.clock.Advance(2000);  // twenty tries of the task
-    EXPECT_EQ(h.opener.opened.size(), 1u);
+    EXPECT_EQ(h.opener.opened.size(), 0u);
     int presetWrites = 0;
     for (const std::string& w : h.store.writeLog)
         presetWrites += w.rfind("hideuntilclick=", 0) == 0;
@@ -184,10 +185,11 @@ TEST(StartupTask, WithNothingStorableOkGoesOnOnceWithTheValuesItMeantToStore) {
     h.clock.Advance(1000);
     ASSERT_EQ(h.errorBox.shown.size(), 1u);
     EXPECT_EQ(h.store.writes, 0);
-    // The task ran to its end once: the first run's defaults are in use and shown, the page opened.
+    // The task ran to its end once: the first run's defaults are in use and shown; the page
+    // waits for a start that can store its mark.
     EXPECT_FALSE(h.Overlay().startupTimer.Enabled());
     EXPECT_FALSE(h.Overlay().DefaultImage().Visible);
-    EXPECT_EQ(h.opener.opened.size(), 1u);
+    EXPECT_EQ(h.opener.opened.size(), 0u);
     EXPECT_TRUE(h.Settings().Visible);
     EXPECT_EQ(h.Settings().idleOpacityBar.Position(), 255);
     EXPECT_TRUE(h.Settings().followCheck.Checked());

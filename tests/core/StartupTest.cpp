@@ -50,7 +50,7 @@ TEST_F(Startup, NothingStoredGivesTheDefaultSizeWrittenBackAndAppliedAtOnce) {
     EXPECT_EQ(h.store.Get(kKey, "width"), 32);
     EXPECT_EQ(h.store.Get(kKey, "height"), 48);
     EXPECT_EQ(h.Overlay().Width, 32);
-    EXPECT_EQ(h.Overlay().Height, 48);
+    EXPECT_EQ(h.Overlay().Height, 48 + OverlayWindow::kCaptionStrip);
     for (int n = 1; n <= 36; ++n) {
         const Image& image = h.Overlay().StateImage(n);
         EXPECT_TRUE(image.Stretch);
@@ -78,9 +78,26 @@ TEST_F(Startup, StoredSizeLimitsAreCheckedEachByItself) {
         EXPECT_EQ(t.store.Get(kKey, "width"), c.usedWidth);
         EXPECT_EQ(t.store.Get(kKey, "height"), c.usedHeight);
         EXPECT_EQ(t.Overlay().StateImage(36).Width, c.usedWidth);
-        // The window keeps its designer size where the stored value was taken.
-        EXPECT_EQ(t.Overlay().Width, c.usedWidth == c.width ? 1359 : 32);
-        EXPECT_EQ(t.Overlay().Height, c.usedHeight == c.height ? 650 : 48);
+        // The window takes the picture's size with the caption strip before it first shows.
+        EXPECT_EQ(t.Overlay().Width, c.usedWidth);
+        EXPECT_EQ(t.Overlay().Height, c.usedHeight + OverlayWindow::kCaptionStrip);
+    }
+}
+
+// The window shows as it stays from its first frame: no tick (the click display at 50 ms, the
+// start-up fill at 100) changes its opacity while nothing is held.
+TEST_F(Startup, TheFirstFrameHasTheStoredOpacityOrHidesUntilAClick) {
+    for (const std::int32_t hide : {0, 1}) {
+        CoreHarness t;
+        t.store.Set(kKey, "noclick", 90);
+        t.store.Set(kKey, "hideuntilclick", hide);
+        t.Start();
+        const std::uint8_t want = hide ? 1 : 90;
+        EXPECT_EQ(t.Overlay().AlphaBlendValue, want) << hide;
+        for (int ms = 0; ms < 300; ms += 10) {
+            t.clock.Advance(10);
+            EXPECT_EQ(t.Overlay().AlphaBlendValue, want) << hide << " at " << ms + 10;
+        }
     }
 }
 

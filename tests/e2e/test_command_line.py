@@ -1,7 +1,9 @@
 """End to end: what the program says when it cannot start or is asked something on the command
 line, instead of starting the overlay or aborting in the toolkit."""
 
+import contextlib
 import os
+import socket
 import subprocess
 import tempfile
 import unittest
@@ -13,11 +15,11 @@ USAGE = "Usage: {} [--settings | --help | --version]\n"
 
 class CommandLineTest(unittest.TestCase):
 
-    def run_program(self, args, **env):
+    def run_program(self, args, timeout=30, **env):
         base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "VP_BACKEND")}
         with tempfile.TemporaryDirectory() as config:
             base["XDG_CONFIG_HOME"] = config
-            result = subprocess.run([program_path()] + args, env={**base, **env}, timeout=30,
+            result = subprocess.run([program_path()] + args, env={**base, **env}, timeout=timeout,
                                     capture_output=True, text=True)
             # Nothing was started, so nothing was stored either.
             self.assertEqual(os.listdir(config), [], args)
@@ -60,6 +62,34 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn(said, result.stderr)
                 self.assertNotIn("Reinstalling", result.stderr)
+
+    def test_a_display_that_takes_the_connection_and_never_answers_is_named_within_seconds(self):
+        # Listening sockets nobody reads from: the kernel takes the connection, nothing answers.
+        with tempfile.TemporaryDirectory() as runtime, contextlib.ExitStack() as stack:
+            wayland = stack.enter_context(socket.socket(socket.AF_UNIX, socket.SOCK_STREAM))
+            wayland.bind(os.path.join(runtime, "wayland-silent"))
+            wayland.listen(8)
+            x = stack.enter_context(socket.socket(socket.AF_INET, socket.SOCK_STREAM))
+            number = next(n for n in range(150, 250) if bindable(x, 6000 + n))
+            x.listen(8)
+            cases = [({"DISPLAY": f"127.0.0.1:{number}"}, f'The X server at display "127.0.0.1:{number}"'),
+                     ({"WAYLAND_DISPLAY": os.path.join(runtime, "wayland-silent"),
+                       "XDG_RUNTIME_DIR": runtime},
+                      f'The Wayland compositor "{os.path.join(runtime, "wayland-silent")}"')]
+            for env, said in cases:
+                with self.subTest(env=env):
+                    result = self.run_program([], timeout=20, **env)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn(said + " accepted the connection but has not answered",
+                                  result.stderr)
+
+
+def bindable(sock, port):
+    try:
+        sock.bind(("127.0.0.1", port))
+        return True
+    except OSError:
+        return False
 
 
 if __name__ == "__main__":

@@ -37,6 +37,9 @@ class DesktopCase(SessionTestCase):
         window = self.program.window(TITLE)
         size = (settings["width"] * scale, (settings["height"] + CAPTION_STRIP) * scale)
         self.wait_for_size(window, size)
+        # The window has its size from its first frame: the start-up task (100 ms after start),
+        # whose fill stores the picture size in use, is waited for apart.
+        time.sleep(1.0)
         return window
 
     def wait_for_size(self, window, size):

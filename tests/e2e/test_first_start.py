@@ -8,8 +8,8 @@ import unittest
 
 from e2e_desktop import (FIRST_START_ADDRESS, opened, read_ini, settings_folder,
                          settings_shown)
-from xharness import (SETTINGS_FOLDER, TITLE, Program, SessionTestCase, accessible_application,
-                      settings_path, wait_until)
+from xharness import (SETTINGS_FOLDER, TITLE, Program, SessionTestCase, UnprivilegedProgram,
+                      accessible_application, settings_path, wait_until)
 
 A11Y = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 IDLE_SIZE = {"width": "32", "height": "48"}  # the idle picture's own size
@@ -93,24 +93,55 @@ class FirstStartTest(SessionTestCase):
                 self.assertEqual(opened(self.x)[addresses_before:], [FIRST_START_ADDRESS])
                 program.stop()
 
-    def test_a_presets_mark_that_cannot_be_stored_opens_the_page_once(self):
-        # A folder where the product's file belongs: the presets can be written, the mark not.
-        program = Program(self.x, settings={"firstime": 1, "width": 32, "height": 48})
-        self.addCleanup(program.stop)
-        os.makedirs(os.path.join(program.config_home, SETTINGS_FOLDER, ".product.ini"))
+    def test_the_page_waits_for_a_start_that_can_store_its_mark(self):
+        # A folder where the product's file belongs (the presets can be written, the mark not),
+        # or a settings folder that cannot be written: a box says a setting cannot be stored,
+        # and the page, which would open again at every start, stays closed. Once the mark can
+        # be stored, the page opens, once.
+        def product_file_a_folder(folder):
+            os.makedirs(os.path.join(folder, ".product.ini"))
+            return lambda: os.rmdir(os.path.join(folder, ".product.ini"))
+
+        def read_only_folder(folder):
+            os.chmod(folder, 0o555)
+            return lambda: os.chmod(folder, 0o755)
+
+        for make in (product_file_a_folder, read_only_folder):
+            with self.subTest(make.__name__):
+                program = UnprivilegedProgram(self.x, env=A11Y,
+                                              settings={"firstime": 1, "width": 32, "height": 48})
+                folder = os.path.join(program.config_home, SETTINGS_FOLDER)
+                repair = make(folder)
+                self.addCleanup(lambda: os.path.isdir(folder) and os.chmod(folder, 0o755))
+                try:
+                    self.page_waits_for_its_mark(program, folder, repair)
+                finally:
+                    program.stop()
+
+    def page_waits_for_its_mark(self, program, folder, repair):
         addresses_before = len(opened(self.x))
+        for start in range(2):
+            program.start()
+            app = wait_until(lambda: accessible_application(self.x, program.pid), timeout=15,
+                             interval=0.2, what="the program on the accessibility bus")
+            box = wait_until(lambda: app.find("alert message"), timeout=15, interval=0.2,
+                             what="the error box")
+            self.assertIn("store the value", box.find("label").name)
+            self.x.click(*box.find("push button", "OK").centre())
+            wait_until(lambda: not self.x.error_boxes(program), timeout=5,
+                       what="the box to close")
+            time.sleep(2.0)  # twenty tries of the start-up task
+            self.assertTrue(program.alive(), program.log())
+            self.assertEqual(opened(self.x)[addresses_before:], [],
+                             f"the welcome page opened at start {start + 1}")
+            program.stop()
+        repair()
         program.start()
-        program.window(TITLE)
         wait_until(lambda: len(opened(self.x)) > addresses_before, timeout=15,
                    what="the welcome page to be opened")
-        time.sleep(3.0)  # thirty tries of the start-up task
+        time.sleep(1.0)
         self.assertEqual(opened(self.x)[addresses_before:], [FIRST_START_ADDRESS])
-        self.assertTrue(program.alive())
-        # The presets were written once, each file whole.
-        folder = os.path.join(program.config_home, SETTINGS_FOLDER)
-        for name, values in PRESETS.items():
-            with self.subTest(preset=name):
-                self.assertEqual(read_ini(os.path.join(folder, name + ".ini")), values)
+        self.assertEqual(read_ini(os.path.join(folder, ".product.ini")), {"presetswritten": "1"})
 
     def test_two_copies_started_together_open_the_page_once(self):
         # A few tries: two copies racing through the first start may meet by chance only.

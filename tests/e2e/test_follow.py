@@ -6,11 +6,14 @@ switched off while the program runs, the overlay stays where it is, until a scre
 under it would leave it partly off screen."""
 
 import os
+import shutil
 import time
 import unittest
 
 from e2e_extra import remove_settings
-from xharness import CAPTION_STRIP, SessionTestCase, settings_path, wait_until, write_settings
+from overlay_recorder import MapRecorder
+from xharness import (CAPTION_STRIP, TITLE, SessionTestCase, UnprivilegedProgram, program_path,
+                      read_png, settings_path, visible_mismatches, wait_until, write_settings)
 from xlib import open_display, x11, xtst
 
 SETTINGS = {"firstime": 1, "followpointer": 1, "hideuntilclick": 0,
@@ -201,6 +204,97 @@ class FollowTest(FollowCase):
                         f.write(content)
                 time.sleep(REFRESH_SETTLE)
                 self.assertEqual(self.x.geometry(window), before)
+
+    def test_a_settings_file_that_cannot_be_read_keeps_following(self):
+        # The superuser reads what mode 000 forbids: the program runs without that right.
+        self.program = UnprivilegedProgram(self.x, settings=SETTINGS)
+        self.addCleanup(self.program.stop)
+        self.program.start()
+        window = self.program.overlay(SETTINGS["width"], SETTINGS["height"])
+        self.expect_beside_pointer(window, 300, 250)
+        path = settings_path(self.program.config_home, self.program.exe_base)
+        folder = os.path.dirname(path)
+        with open(path) as f:
+            content = f.read()
+
+        def replace(make):
+            os.remove(path)
+            make()
+
+        def big():
+            with open(path, "w") as f:
+                f.write("followpointer=0\n" + "#" * (10 << 20))
+
+        def garbage():
+            with open(path, "wb") as f:
+                f.write(bytes(range(256)) * 64)
+
+        def unreadable():
+            os.chmod(path, 0)
+
+        # The folder goes last: nothing is put back in its place but a fresh file.
+        faults = [("a folder", lambda: replace(lambda: os.mkdir(path))),
+                  ("a FIFO", lambda: replace(lambda: os.mkfifo(path))),
+                  ("a 10 MB file", lambda: replace(big)),
+                  ("garbage", lambda: replace(garbage)),
+                  ("a dangling link", lambda: replace(lambda: os.symlink(path + ".gone", path))),
+                  ("mode 000", unreadable),
+                  ("the folder deleted", lambda: shutil.rmtree(folder))]
+        for what, make in faults:
+            with self.subTest(what):
+                make()
+                try:
+                    time.sleep(REFRESH_SETTLE)
+                    for x, y in [(600, 400), (200, 700)]:
+                        self.expect_beside_pointer(window, x, y)
+                finally:
+                    if os.path.isdir(path):
+                        os.rmdir(path)
+                    elif os.path.lexists(path):
+                        os.remove(path)
+                    os.makedirs(folder, exist_ok=True)
+                    with open(path, "w") as f:
+                        f.write(content)
+
+
+class FirstFrameTest(FollowCase):
+    """What the overlay's window shows the moment it first maps, and whether it changes after."""
+
+    def first_frame(self, settings, pointer):
+        self.x.move_pointer(*pointer)
+        recorder = MapRecorder(self.x)
+        self.addCleanup(recorder.close)
+        self.program = self.start_program(settings={**SETTINGS, **settings})
+        # Past the start-up task and the first size refreshes, whose changes are the ones seen
+        # after the first frame.
+        windows = recorder.record(3.0)
+        window = self.program.window(TITLE)
+        self.assertIn(window, windows, "the overlay's window was not seen made")
+        return windows[window]
+
+    def test_the_first_frame_is_the_picture_at_its_size_where_it_stays(self):
+        idle = read_png(os.path.join(self.program_img(), "mouse-empty.png"))
+        size = {"width": idle.width, "height": idle.height}
+        for follow, pointer, place in ((1, (400, 300), (405, 300)), (0, (900, 700), (359, 208))):
+            with self.subTest(followpointer=follow):
+                seen = self.first_frame({**size, "followpointer": follow}, pointer)
+                want = place + (idle.width, idle.height + CAPTION_STRIP)
+                self.assertEqual(seen.first_map, want, f"the first frame; then {seen.changes}")
+                self.assertEqual([g for g, mapped in seen.changes if mapped and g != want], [],
+                                 "the overlay moved or changed size after its first frame")
+                self.assertIsNotNone(seen.first_shot)
+                self.assertEqual(visible_mismatches(seen.first_shot, 0, 0, idle), [],
+                                 "the first frame shows something else than the idle picture")
+                self.program.stop()
+        # Its opacity too: the stored one, or all but invisible until a click.
+        for hide, alpha in ((0, 200), (1, 1)):
+            with self.subTest(hideuntilclick=hide):
+                seen = self.first_frame({"noclick": 200, "hideuntilclick": hide}, (400, 300))
+                self.assertEqual(seen.first_alpha, alpha)
+                self.program.stop()
+
+    def program_img(self):
+        return os.path.join(os.path.dirname(program_path()), "img")
 
 
 # Xvfb's one output is "screen". A monitor set on it takes its place, as one whose mode changed.

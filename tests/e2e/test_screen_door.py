@@ -149,6 +149,9 @@ class InvisibleOverlayTest(ShapeCase):
         # Without a compositor the overlay's shape would be empty, and take no clicks anyway.
         wait_until(lambda: self.shape(window) != [], timeout=10,
                    what="the overlay shaped for a compositor")
+        # The overlay hides from its first frame: the start-up task (100 ms after start), whose
+        # fill stores following on for hiding until a click, is waited for apart.
+        time.sleep(1.0)
         left, top = self.x.geometry(window)[:2]
         return program, window, (left + 15, top + 24)  # inside the mouse body, never key colour
 

@@ -290,5 +290,70 @@ class FullDiskTest(FaultCase):
         self.assertEqual(temp_files(folder), set(), "a temporary file was left behind")
 
 
+class LockHeldTest(FaultCase):
+
+    def hold_lock(self, lock):
+        holder = self.x.popen(["flock", lock, "sleep", "600"])
+        self.addCleanup(xharness.stop_process, holder)
+        wait_until(lambda: subprocess.run(["flock", "-n", lock, "true"]).returncode != 0,
+                   timeout=5, what="the lock to be taken")
+        return holder
+
+    def set_idle_opacity(self, program, app, group, value):
+        """Types the idle opacity and clicks Set, as a user does; a box that follows is answered
+        with OK. True when a box came."""
+        self.x.click(*children_with_role(group, "text")[0].centre())
+        self.x.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
+        self.x.run(["xdotool", "type", "--delay", "20", "--", str(value)])
+        self.x.click(*children_with_role(group, "push button")[0].centre())
+        # The first write waits two seconds for the lock.
+        try:
+            box = wait_until(lambda: app.find("alert message"), timeout=6, interval=0.2,
+                             what="the error box")
+        except AssertionError:
+            return False
+        self.assertIn("another program has held it", box.find("label").name)
+        self.x.click(*box.find("push button", "OK").centre())
+        wait_until(lambda: not self.x.error_boxes(program), timeout=5, what="the box to close")
+        return True
+
+    def test_a_value_not_stored_gives_way_to_a_newer_one_and_a_failure_back_is_shown(self):
+        config_home = tempfile.mkdtemp(prefix="config-", dir=self.x.tmp)
+        program = self.program(xharness.Program, config_home)
+        self.prepare(program, SETTINGS)
+        folder = os.path.join(config_home, SETTINGS_FOLDER)
+        lock = os.path.join(folder, ".lock")
+        path = os.path.join(folder, program.exe_base + ".ini")
+        stored = lambda: parse_settings(read_bytes(path))[0].get("noclick")
+        program.start()
+        self.open_settings(program)
+        app, group = self.transparency(program)
+        bar = children_with_role(group, "scroll bar")[0]
+        overlay = self.x.find_windows(name="^" + xharness.TITLE + "$", pid=program.pid)[0]
+
+        holder = self.hold_lock(lock)
+        self.assertTrue(self.set_idle_opacity(program, app, group, 120))
+        wait_until(lambda: value_of(bar) == 120, timeout=5,
+                   what=lambda: f"the bar at the 120 this run keeps, it is at {value_of(bar)}")
+        self.assertEqual(stored(), SETTINGS["noclick"])
+        # Written from outside after the failure: the overlay and the bar take it.
+        write_settings(config_home, program.exe_base, {"noclick": 150}, keep_others=True)
+        wait_until(lambda: value_of(bar) == 150 and self.x.opacity(overlay) == 150, timeout=5,
+                   what=lambda: f"the bar and the overlay at 150, they are at {value_of(bar)} "
+                                f"and {self.x.opacity(overlay)}")
+
+        # Once a value is stored again, the lock held again is told again, once while it lasts.
+        xharness.stop_process(holder)
+        self.assertFalse(self.set_idle_opacity(program, app, group, 151))
+        self.assertEqual(stored(), 151)
+        self.hold_lock(lock)
+        self.assertTrue(self.set_idle_opacity(program, app, group, 152),
+                        "no box for the lock held again")
+        self.assertFalse(self.set_idle_opacity(program, app, group, 153),
+                         "a second box for the same cause")
+        self.assertEqual(stored(), 151)
+        self.assertTrue(program.alive(), program.log())
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -660,6 +660,20 @@ class Program:
             stop_process(self.proc)
 
 
+class UnprivilegedProgram(Program):
+    """The program run without the superuser's right to read and write whatever a file's or a
+    folder's mode says, as any other user runs it."""
+
+    def start(self):
+        caps = "-dac_override,-dac_read_search"
+        launcher = (["setpriv", "--inh-caps=" + caps, "--bounding-set=" + caps]
+                    if os.geteuid() == 0 else [])
+        with open(self.log_path, "ab") as log:
+            self.proc = self.session.popen([*launcher, self.exe], env=self.env, cwd=self.cwd,
+                                           stdout=log, stderr=subprocess.STDOUT)
+        return self
+
+
 class SessionTestCase(unittest.TestCase):
     """One X session per test class; programs started in a test end with it."""
 

@@ -243,27 +243,34 @@ class DesktopWindowsTest(WaylandTestCase):
         self.assertIsNotNone(note, "no note beside the greyed Follow box")
         self.assertIn(ATSPI_STATE_SHOWING, states(note))
 
-    def test_without_a_readable_input_device_it_says_what_to_do_once_and_runs_on(self):
-        # The test's user is in no "input" group; CI's machine has no /dev/input at all.
+    def test_without_a_readable_input_device_it_says_what_is_the_case_once_and_runs_on(self):
+        # The test's user is in no "input" group; CI's machine has no /dev/input at all. Where
+        # there is no device, joining the group would not help: it says that none was found.
         devices = glob.glob("/dev/input/event*")
         readable = [d for d in devices
                     if self.wl.user_run(["test", "-r", d]).returncode == 0]
         if readable:
             self.skipTest(f"{self.wl.user} can read input devices here: {readable}")
+        if devices:
+            key, expected, absent = "usermod", ["usermod -aG input", '"input" group'], "found no"
+        else:
+            # The box starts its sentence with a capital.
+            key, expected, absent = "ound no", ["ound no keyboard or mouse", "/dev/input"], "usermod"
         program = self.start_program(settings=SETTINGS, env=self.A11Y)
         program.overlay_at(self.picture(IDLE))
-        wait_until(lambda: "usermod" in program.stderr(), timeout=10,
-                   what=lambda: f"the advice on stderr; it holds:\n{program.stderr()}")
+        wait_until(lambda: key in program.stderr(), timeout=10,
+                   what=lambda: f"the message on stderr; it holds:\n{program.stderr()}")
         app = program.accessible()
         box = wait_until(lambda: app.find("alert message"), timeout=15, interval=0.3,
                          what="the error box's accessible")
         text = box.find("label").name
         for said, where in ((program.stderr(), "stderr"), (text, "the error box")):
             with self.subTest(where):
-                self.assertIn("input", said)
-                self.assertIn("usermod -aG input", said)
+                for words in expected:
+                    self.assertIn(words, said)
+                self.assertNotIn(absent, said)
         time.sleep(2)
-        self.assertEqual(program.stderr().count("usermod"), 1, program.stderr())
+        self.assertEqual(program.stderr().count(key), 1, program.stderr())
         self.assertTrue(program.alive())
         program.overlay_at(self.picture(IDLE))  # still on screen
 

@@ -68,8 +68,8 @@ public:
 // The real model on fakes, shown through a recording surface at the toolkit's scale.
 class OnScreen : public ::testing::Test {
 protected:
-    void Make(double scale = 1.0, IHintBalloon* ownHints = nullptr) {
-        h.store.Set(CoreHarness::kKey, "followpointer", 0);
+    void Make(double scale = 1.0, IHintBalloon* ownHints = nullptr, int follow = 0) {
+        h.store.Set(CoreHarness::kKey, "followpointer", follow);
         h.app.OnTerminate = [this] { ++terminated; };
         h.Create();
         onScreen = std::make_unique<OverlayOnScreen>(
@@ -163,6 +163,27 @@ TEST_P(OnScreenScaled, ADragOfTheIdlePictureMovesTheWindowByThePointersPath) {
     // All buttons up: moves no longer drag.
     Send(At(PointerEvent::Kind::kMove, 9, 9, scale));
     EXPECT_EQ(form().Left, left + 31);
+}
+
+// The first frame is the one that stays: at the picture's size on screen, beside the pointer
+// even where the monitor's corner turns it to the pointer's other sides, which needs that size.
+TEST_P(OnScreenScaled, AFollowingWindowFirstShowsWhereItStays) {
+    const double scale = GetParam();
+    h.store.Set(CoreHarness::kKey, "width", 40);
+    h.store.Set(CoreHarness::kKey, "height", 60);
+    h.input.monitors = {{0, 0, 1280, 1024}};
+    h.input.cursorX = 1270;
+    h.input.cursorY = 1000;
+    Make(scale, nullptr, 1);
+    const int width = static_cast<int>(40 * scale);
+    const int height = static_cast<int>((60 + OverlayWindow::kCaptionStrip) * scale);
+    const std::string place = "place " + std::to_string(1270 - 5 - width) + "," +
+                              std::to_string(1000 - height) + " " + std::to_string(width) + "x" +
+                              std::to_string(height);
+    std::vector<std::string> places;
+    for (const std::string& entry : log)
+        if (entry.rfind("place ", 0) == 0) places.push_back(entry);
+    EXPECT_EQ(places, std::vector<std::string>{place});
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, OnScreenScaled, ::testing::Values(1.0, 2.0));

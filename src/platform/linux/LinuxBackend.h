@@ -18,6 +18,8 @@ struct LinuxBackend {
                                                       IOverlaySurfaceEvents& events);
     // Wayland's only; null in X11's.
     bool (*compositorOffersLayerShell)();
+    // Returns once the session's server has answered a first request (it may never).
+    void (*awaitAnswer)();
 };
 
 // The one name each backend library exports: a C function returning its LinuxBackend.

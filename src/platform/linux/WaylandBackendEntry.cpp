@@ -6,6 +6,7 @@
 extern "C" __attribute__((visibility("default"))) const vp::LinuxBackend* vp_linux_backend() {
     static const vp::LinuxBackend backend{&vp::CreateWaylandPlatformServices,
                                           &vp::CreateWaylandOverlaySurface,
-                                          &vp::CompositorOffersLayerShell};
+                                          &vp::CompositorOffersLayerShell,
+                                          &vp::AwaitCompositorAnswer};
     return &backend;
 }

@@ -1,5 +1,6 @@
 #include "platform/wayland/LibinputDevices.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <libinput.h>
 #include <libudev.h>
@@ -10,14 +11,18 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <string_view>
 
 namespace vp::wayland {
 
 namespace {
 
-int OpenRestricted(const char* path, int flags, void* /*userData*/) {
+int OpenRestricted(const char* path, int flags, void* userData) {
     const int fd = ::open(path, flags | O_CLOEXEC);
-    return fd < 0 ? -errno : fd;
+    if (fd >= 0) return fd;
+    const int err = errno;
+    if (err == EACCES || err == EPERM) *static_cast<bool*>(userData) = true;
+    return -err;
 }
 
 void CloseRestricted(int fd, void* /*userData*/) {
@@ -36,12 +41,35 @@ bool IsReadable(libinput_device* device) {
            libinput_device_has_capability(device, LIBINPUT_DEVICE_CAP_POINTER);
 }
 
+// Whether a device node in `folder` may not be read: where udev lists no device to libinput
+// (a container), the nodes themselves still tell.
+bool AnyNodeRefused(const char* folder) {
+    DIR* dir = ::opendir(folder);
+    if (!dir) return errno == EACCES;
+    bool refused = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with("event")) continue;
+        const std::string path = std::string(folder) + "/" + entry->d_name;
+        if (::access(path.c_str(), R_OK) != 0 && errno == EACCES) refused = true;
+    }
+    ::closedir(dir);
+    return refused;
+}
+
 }  // namespace
 
 std::string CurrentUserName() {
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_name) return user->pw_name;
     const char* name = std::getenv("USER");
     return name && *name ? name : "$USER";
+}
+
+std::string InputDeviceProblem(bool anyReadable, bool anyRefused, const std::string& userName) {
+    if (anyReadable) return {};
+    if (anyRefused) return InputGroupAdvice(userName);
+    return "found no keyboard or mouse: on Wayland, Veltrane Pro 1.0 reads them from /dev/input "
+           "and finds none there, so no press shows until one is plugged in.";
 }
 
 std::string InputGroupAdvice(const std::string& userName) {
@@ -54,7 +82,7 @@ std::string InputGroupAdvice(const std::string& userName) {
 LibinputDevices::LibinputDevices(PointerSettings settings, const char* seat) : settings_(settings) {
     udev_ = udev_new();
     if (!udev_) return;
-    context_ = libinput_udev_create_context(&kInterface, nullptr, udev_);
+    context_ = libinput_udev_create_context(&kInterface, &refused_, udev_);
     if (!context_) return;
     libinput_log_set_handler(context_, Quiet);
     if (libinput_udev_assign_seat(context_, seat) != 0) {
@@ -138,8 +166,9 @@ void LibinputDevices::Handle(libinput_event* event,
 }
 
 std::string LibinputDevices::Problem() const {
-    if (context_ && !readable_.empty()) return {};
-    return InputGroupAdvice(CurrentUserName());
+    const bool readable = context_ && !readable_.empty();
+    return InputDeviceProblem(readable, !readable && (refused_ || AnyNodeRefused(kDeviceFolder)),
+                              CurrentUserName());
 }
 
 }  // namespace vp::wayland

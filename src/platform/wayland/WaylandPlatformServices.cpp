@@ -42,6 +42,13 @@ void ReachCompositor() {
 
 }  // namespace
 
+void AwaitCompositorAnswer() {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return;
+    wl_display_roundtrip(display);
+    wl_display_disconnect(display);
+}
+
 PlatformServices CreateWaylandPlatformServices() {
     ReachCompositor();
     PlatformServices services;

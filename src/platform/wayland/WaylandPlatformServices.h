@@ -9,4 +9,9 @@ namespace vp {
 // runs, and `startProblems` says what to do.
 PlatformServices CreateWaylandPlatformServices();
 
+// Connects to the compositor in $WAYLAND_DISPLAY, waits for its answer to one round trip and
+// disconnects again; a connection that fails is left for CreateWaylandPlatformServices to report.
+// Blocks for as long as a compositor that took the connection stays silent.
+void AwaitCompositorAnswer();
+
 }  // namespace vp

@@ -39,4 +39,9 @@ std::string DescribeDisplayFailure(const char* displayName, int xcbError,
     return "Cannot open X display \"" + shown + "\": " + why + ".";
 }
 
+void AwaitXServerAnswer() {
+    // xcb_connect returns once the server has answered the setup, or the connection failed.
+    xcb_disconnect(xcb_connect(nullptr, nullptr));
+}
+
 }  // namespace vp

@@ -13,4 +13,9 @@ std::string DescribeDisplayFailure(const char* displayName, int xcbError,
 // The same for a display that is not even named: null when $DISPLAY is set.
 const char* MissingDisplayReason(const char* display, const char* waylandDisplay);
 
+// Connects to the X server in $DISPLAY, waits for its answer to the connection's setup and
+// disconnects again; a connection that fails is left for the program's own to report. Blocks for as
+// long as a server that took the connection stays silent.
+void AwaitXServerAnswer();
+
 }  // namespace vp
