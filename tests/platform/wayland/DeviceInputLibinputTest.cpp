@@ -37,7 +37,9 @@ TEST(DeviceInputLibinput, StartsOnThisMachineAndSaysWhenNoDeviceCanBeRead) {
                                       ",") != std::string::npos;
     // The advice to join the group only where it would help.
     EXPECT_EQ(advised, AnyNodeUnreadable()) << problem;
-    if (!advised) EXPECT_EQ(problem.rfind("found no keyboard or mouse: ", 0), 0u) << problem;
+    if (!advised) {
+        EXPECT_EQ(problem.rfind("found no keyboard or mouse: ", 0), 0u) << problem;
+    }
     if (devices.Started()) {
         EXPECT_GE(devices.Fd(), 0);
     }
