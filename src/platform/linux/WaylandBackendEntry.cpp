@@ -4,9 +4,8 @@
 #include "platform/wayland/WaylandPlatformServices.h"
 
 extern "C" __attribute__((visibility("default"))) const vp::LinuxBackend* vp_linux_backend() {
-    static const vp::LinuxBackend backend{&vp::CreateWaylandPlatformServices,
-                                          &vp::CreateWaylandOverlaySurface,
-                                          &vp::CompositorOffersLayerShell,
-                                          &vp::AwaitCompositorAnswer};
+    static const vp::LinuxBackend backend{
+        &vp::CreateWaylandPlatformServices, &vp::CreateWaylandOverlaySurface,
+        &vp::CompositorOffersLayerShell, &vp::AwaitCompositorAnswer};
     return &backend;
 }
