@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -136,6 +137,10 @@ protected:
     }
     // Takes the news until none has come for a tenth of a second.
     void Settle() {
+        // A round trip first: once the server has answered it, it has dealt with this
+        // connection's requests and sent the window's connection their news, however slowly a
+        // loaded machine lets it run.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
         for (int i = 0; i < 50 && AwaitNews(100); ++i) surface_->TakeNews();
     }
 
