@@ -224,9 +224,14 @@ class SilentLockerTest(LockCase):
         pointer_to(self.x, 300, 300)
         program = self.start_program(settings=FOLLOWING)
         overlay = program.overlay(FOLLOWING["width"], FOLLOWING["height"])
+        self.expect_picture_in_front(program, overlay, "before the other monitor is covered")
         self.lock_screen(self.MONITORS[1])
-        time.sleep(1)
-        self.expect_picture_in_front(program, overlay, "with one monitor covered")
+        # The locker's grab confines the pointer to its own window, so the overlay follows it
+        # there, under the locker as under a menu: what shows it is no lock is that the overlay
+        # stays up, where a lock takes it down.
+        for _ in range(15):
+            time.sleep(0.1)
+            self.assertTrue(self.mapped(overlay), "the overlay went down with one monitor covered")
 
     def test_the_servers_screen_saver_hides_the_overlay_while_on(self):
         pointer_to(self.x, 300, 300)
