@@ -237,6 +237,7 @@ class SilentLockerTest(LockCase):
         pointer_to(self.x, 300, 300)
         program = self.start_program(settings=FOLLOWING)
         overlay = program.overlay(FOLLOWING["width"], FOLLOWING["height"])
+        self.expect_picture_in_front(program, overlay, "before the screen saver")
         self.x.run(["xset", "s", "activate"])
         self.addCleanup(self.x.run, ["xset", "s", "reset"], check=False)
         self.expect_mapped(overlay, False, "while the screen saver is on")
