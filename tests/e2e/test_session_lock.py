@@ -159,6 +159,7 @@ class AnnouncedLockTest(LockCase):
         pointer_to(self.x, 300, 300)
         program = self.start()
         overlay = program.overlay(FOLLOWING["width"], FOLLOWING["height"])
+        self.expect_picture_in_front(program, overlay, "before the lock")
         for service in ("login", "saver", "gnome"):
             self.services.say(f"{service} 1")
             self.expect_mapped(overlay, False, f"while {service} says locked")
