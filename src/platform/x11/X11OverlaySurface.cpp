@@ -388,7 +388,7 @@ std::vector<int> X11OverlaySurface::NewsDescriptors() const {
     return descriptors;
 }
 
-void X11OverlaySurface::KeepQueuedEvents() {
+void X11OverlaySurface::KeepQueuedEvents() const {
     if (!c_) return;
     while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) waiting_.emplace_back(e);
 }

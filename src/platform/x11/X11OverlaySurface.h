@@ -56,7 +56,11 @@ public:
 
     // The window's connection, the compositor's and the stacking's.
     std::vector<int> NewsDescriptors() const override;
-    bool NewsWaiting() const override { return !waiting_.empty() || LockUnsaid(); }
+    // Also what a wait for a reply read past the descriptor's back, wherever it was asked.
+    bool NewsWaiting() const override {
+        KeepQueuedEvents();
+        return !waiting_.empty() || LockUnsaid();
+    }
     void TakeNews() override;
 
 private:
@@ -69,7 +73,7 @@ private:
     // _NET_WM_STATE as no manager owns it: off task bars and pagers, and above while onTop.
     void WriteState();
     // Events read while waiting for an answer wait here for TakeNews.
-    void KeepQueuedEvents();
+    void KeepQueuedEvents() const;
     Event NextEvent();
     void Handle(const xcb_generic_event_t& event);
     void Pointer(PointerEvent::Kind kind, std::uint8_t detail, std::uint16_t state, std::int16_t x,
@@ -117,7 +121,7 @@ private:
     X11PictureCover cover_;
     X11CompositorWatch compositor_;
     X11StackingWatch stacking_;
-    std::deque<Event> waiting_;
+    mutable std::deque<Event> waiting_;
     // The screen saver's notify event; 0 without the extension.
     std::uint8_t saverEvent_ = 0;
     bool saverOn_ = false;
