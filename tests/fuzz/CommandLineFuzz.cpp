@@ -1,6 +1,7 @@
 // The command line is parsed whatever it holds, and the answer is one the program can give: an
 // error exactly when an argument is none of the options, named on one line of its own; otherwise
-// the first option asked for. The usage text names the program as it was called.
+// the first option asked for, and --settings heard beside it. The usage text names the program as
+// it was called.
 //
 // Input: the arguments, each ended by a NUL byte as in argv (the last one's may be left off).
 #include <algorithm>
@@ -39,7 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string* firstUnknown = nullptr;
     CommandLineAction::Kind firstAsked = CommandLineAction::kRun;
+    bool settingsAsked = false;
     for (const std::string& arg : args) {
+        if (arg == "--settings") {
+            settingsAsked = true;
+            continue;
+        }
         const bool help = arg == "--help" || arg == "-h";
         if (!help && arg != "--version") {
             firstUnknown = &arg;
@@ -58,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Require(action.kind == firstAsked, "the first option asked for decides");
         Require(action.message.empty(), "only an error has a message");
+        Require(action.showSettings == settingsAsked, "--settings is heard wherever it stands");
     }
 
     const std::string program = args.empty() ? std::string("VeltranePro") : args.front();
