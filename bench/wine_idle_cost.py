@@ -102,8 +102,8 @@ def main():
                         help="the Wine prefix the sessions use")
     args = parser.parse_args()
     programs = []
-    for spec in args.program or [os.path.join(ROOT, "build-win", "VeltranePro.exe")]:
-        name, _, path = spec.rpartition("=")
+    for given in args.program or [os.path.join(ROOT, "build-win", "VeltranePro.exe")]:
+        name, _, path = given.rpartition("=")
         programs.append((name or path, os.path.abspath(path)))
     results = {name: [] for name, _ in programs}
     for _ in range(args.rounds):
