@@ -12,7 +12,7 @@ import time
 import unittest
 
 from e2e_desktop import pointer_to
-from xharness import (KEY_COLOUR, TITLE, SessionTestCase, read_png, stop_process, wait_until)
+from xharness import TITLE, SessionTestCase, stop_process, wait_until
 
 FOLLOWING = {"firstime": 1, "followpointer": 1, "hideuntilclick": 0,
              "noclick": 255, "onclick": 255, "width": 32, "height": 48}
@@ -83,19 +83,6 @@ class LockCase(SessionTestCase):
             pass
         self.assertEqual(self.foreign_pixels()[:5], [],
                          f"something shows on the locked screen {when}")
-
-    def expect_picture_in_front(self, program, overlay, when):
-        """Every opaque pixel of the idle picture shows on the screen where the overlay is."""
-        picture = read_png(os.path.join(program.img_dir, "mouse-empty.png"))
-        opaque = [(x, y, picture.pixel(x, y)[:3]) for y in range(picture.height)
-                  for x in range(picture.width)
-                  if picture.pixel(x, y)[3] == 255 and picture.pixel(x, y)[:3] != KEY_COLOUR]
-
-        def shown():
-            left, top = self.x.geometry(overlay)[:2]
-            shot = self.x.screenshot()
-            return all(shot.pixel(left + x, top + y) == rgb for x, y, rgb in opaque)
-        wait_until(shown, timeout=10, interval=0.1, what=f"the overlay's picture in front {when}")
 
     def type_shift_p_and_move(self, when):
         """Shift+P held while the pointer moves over the locked screen, which stays clean."""

@@ -13,7 +13,7 @@ import time
 import unittest
 
 from e2e_desktop import pointer_to
-from xharness import (KEY_COLOUR, SessionTestCase, read_png, stop_process, wait_until)
+from xharness import SessionTestCase, stop_process, wait_until
 
 # A first run: the Settings window opens at start-up.
 FIRST_RUN = {"firstime": 0, "followpointer": 0, "hideuntilclick": 0,
@@ -38,19 +38,6 @@ class DesktopCase(SessionTestCase):
                    what="the window to go fullscreen")
         self.x.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
         return window
-
-    def expect_picture_in_front(self, program, overlay, when):
-        """Every opaque pixel of the idle picture shows on the screen where the overlay is."""
-        picture = read_png(os.path.join(program.img_dir, "mouse-empty.png"))
-        opaque = [(x, y, picture.pixel(x, y)[:3]) for y in range(picture.height)
-                  for x in range(picture.width)
-                  if picture.pixel(x, y)[3] == 255 and picture.pixel(x, y)[:3] != KEY_COLOUR]
-
-        def shown():
-            left, top = self.x.geometry(overlay)[:2]
-            shot = self.x.screenshot()
-            return all(shot.pixel(left + x, top + y) == rgb for x, y, rgb in opaque)
-        wait_until(shown, timeout=5, interval=0.1, what=f"the overlay's picture in front {when}")
 
 
 class StackingCase(DesktopCase):
@@ -118,7 +105,7 @@ class StackingCase(DesktopCase):
         self.expect_unmanaged(overlay, "after the window manager restarted")
 
         self.start_fullscreen_window()
-        self.expect_picture_in_front(program, overlay, "of a focused fullscreen window")
+        self.expect_picture_in_front(program, overlay, "of a focused fullscreen window", timeout=5)
         self.assertTrue(program.alive())
 
     def test_two_copies_at_rest_do_not_restack(self):
@@ -200,7 +187,7 @@ class LockedScreenTest(DesktopCase):
         overlay = program.overlay(FOLLOWING["width"], FOLLOWING["height"])
         # The user locks the screen while a fullscreen window is in front.
         fullscreen = self.start_fullscreen_window()
-        self.expect_picture_in_front(program, overlay, "of the fullscreen window")
+        self.expect_picture_in_front(program, overlay, "of the fullscreen window", timeout=5)
         locker = self.lock_screen()
 
         # Windows come up and change below the lock while the pointer moves and Shift+P is held.
@@ -219,7 +206,7 @@ class LockedScreenTest(DesktopCase):
         # Unlocked, the overlay is in front of the fullscreen window again.
         stop_process(locker)
         self.x.run(["xdotool", "windowactivate", "--sync", str(fullscreen)], check=False)
-        self.expect_picture_in_front(program, overlay, "once the screen is unlocked")
+        self.expect_picture_in_front(program, overlay, "once the screen is unlocked", timeout=5)
         self.assertTrue(program.alive())
 
 

@@ -678,6 +678,21 @@ class SessionTestCase(unittest.TestCase):
     """One X session per test class; programs started in a test end with it."""
 
     window_manager = True
+
+    def expect_picture_in_front(self, program, overlay, when, timeout=10):
+        """Every opaque pixel of the idle picture shows on the screen where the overlay is."""
+        picture = read_png(os.path.join(program.img_dir, "mouse-empty.png"))
+        opaque = [(x, y, picture.pixel(x, y)[:3]) for y in range(picture.height)
+                  for x in range(picture.width)
+                  if picture.pixel(x, y)[3] == 255 and picture.pixel(x, y)[:3] != KEY_COLOUR]
+
+        def shown():
+            left, top = self.x.geometry(overlay)[:2]
+            shot = self.x.screenshot()
+            return all(shot.pixel(left + x, top + y) == rgb for x, y, rgb in opaque)
+        wait_until(shown, timeout=timeout, interval=0.1,
+                   what=f"the overlay's picture in front {when}")
+
     session_bus = False
 
     @classmethod
